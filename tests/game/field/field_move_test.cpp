@@ -2,6 +2,8 @@
 
 #include "game/entry/frame_loop.h"
 #include "game/field/event_script.h"
+#include "game/field/field_graphics.h"
+#include "game/input/key_cast.h"
 #include "tests/game/field/field_fixture.h"
 
 namespace {
@@ -28,9 +30,27 @@ class MoveTest : public fieldtest::FieldTest {
     chips[4].Attributes[game::kChipGround] = game::kGroundNoSteps;
   }
   void TearDown() override {
+    game::KeyInput = game::KeyCast();
     game::ResetEventScript();
     game::ResetFrameLoop();
     FieldTest::TearDown();
+  }
+  // Buttons held this frame, and those of them newly pressed.
+  static void Hold(std::initializer_list<int> held, std::initializer_list<int> pressed = {}) {
+    game::KeyInput.pad_now = game::KeyInput.pad_pressed = 0;
+    for (int b : held) game::KeyInput.pad_now |= game::KeyInput.button_masks[b];
+    for (int b : pressed) game::KeyInput.pad_pressed |= game::KeyInput.button_masks[b];
+  }
+  // Field frames of the player's own: input, moving; the number of frames until it stands.
+  int FramesUntilStanding(int limit = 100) {
+    for (int n = 1; n <= limit; ++n) {
+      TheField.BuildEventGrid();
+      TheField.UpdatePlayer();
+      Hold({});
+      TheField.CheckFieldContact();
+      if (TheField.States[0].Moving == 0) return n;
+    }
+    return -1;
   }
   void Place(int px, int py, int direction) {
     TheField.EventCount = 0;
@@ -98,15 +118,15 @@ TEST_F(MoveTest, NoStepCellsNeitherCountNorAnimate) {
   TheField.States[0].Period = 1;
   Step(2);
   EXPECT_EQ(TheField.PlayerTileX(), 51);
-  EXPECT_EQ(data.Scalars[game::kScalarStepCount], 0u);
+  EXPECT_EQ(data.Scalars[game::kScalarStepValue], 0u);
   EXPECT_EQ(data.Scalars[game::kScalarEncounterSteps], 100u);
   const int frame = TheField.States[0].AnimFrame;
   TheField.TickEventAnimation();
   EXPECT_EQ(TheField.States[0].AnimFrame, frame);
   Step(2);  // onto ordinary ground
-  EXPECT_EQ(data.Scalars[game::kScalarStepCount], 1u);
-  EXPECT_EQ(data.Scalars[game::kScalarEncounterSteps], 99u);
   EXPECT_EQ(data.Scalars[game::kScalarStepValue], 1u);
+  EXPECT_EQ(data.Scalars[game::kScalarEncounterSteps], 99u);
+  EXPECT_EQ(data.Scalars[game::kScalarStepCount], 1u);
 }
 
 TEST_F(MoveTest, ANegativeEncounterMeanStartsNoBattle) {
@@ -118,12 +138,12 @@ TEST_F(MoveTest, ANegativeEncounterMeanStartsNoBattle) {
   Place(50, 50, 2);
   Step(2);
   EXPECT_EQ(game::GameMode, game::MODE_FIELD);
-  EXPECT_EQ(data.Scalars[game::kScalarStepValue], 0u);
+  EXPECT_EQ(data.Scalars[game::kScalarStepCount], 0u);
   // With a mean of 0 or more the countdown at 0 starts one.
   data.Scalars[game::kScalarEncounterMean] = 3;
   Step(2);
   EXPECT_EQ(game::GameMode, game::MODE_BATTLE);
-  EXPECT_EQ(data.Scalars[game::kScalarStepValue], 1u);
+  EXPECT_EQ(data.Scalars[game::kScalarStepCount], 1u);
 }
 
 TEST_F(MoveTest, TalkingAcrossACounterWorksSidewaysOnly) {
@@ -139,6 +159,161 @@ TEST_F(MoveTest, TalkingAcrossACounterWorksSidewaysOnly) {
   TheField.Map.Cell(0, 51, 50) = 1;
   TheField.States[0].Direction = 2;
   EXPECT_EQ(TheField.FindEventInFront(0), -1) << "no counter between";
+}
+
+TEST_F(MoveTest, RunningNeedsTheFlagBitAndCancelHeld) {
+  static constexpr struct {
+    bool bit2, cancel;
+    int frames, period;
+  } kCases[] = {{false, false, 8, 6}, {false, true, 8, 6}, {true, false, 8, 6}, {true, true, 4, 3}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "bit 2 " << c.bit2 << ", cancel " << c.cancel);
+    Place(50, 50, 0);
+    auto& flags = Data().Scalars[game::kScalarFlagWord];
+    flags = c.bit2 ? game::kFlagWordSpecialWorn : 0;
+    if (c.cancel)
+      Hold({game::kButtonRight, game::kButtonCancel});
+    else
+      Hold({game::kButtonRight});
+    TheField.UpdatePlayer();
+    EXPECT_EQ(TheField.States[0].Period, c.period);
+    TheField.CheckFieldContact();
+    EXPECT_EQ(FramesUntilStanding() + 1, c.frames);
+    EXPECT_EQ(TheField.PlayerTileX(), 51);
+  }
+}
+
+// The field ESP is the leader's: member id 0 runs the "+3" part of the block in front,
+// 1 jumps, 2 (the shield, which works by itself) does nothing, 3 toggles the continuous ESP.
+TEST_F(MoveTest, TheEspButtonUsesTheLeadersPower) {
+  TheField.Map.Cell(0, 51, 50) = 2;  // a wall east of the player, free ground beyond
+  PutEvent(TheField.Map, 1, 50, 49);
+  TheField.Map.events[1][0][game::kPageBlock] = 4;
+  std::strcpy(TheField.MapScriptText.get(), "*4\r\n+1\r\n@48,5\r\n+3\r\n@45,44\r\n*");
+  const struct {
+    int leader, direction;
+    bool script, jumped, telepathy;
+    std::vector<int> sounds;
+  } kCases[] = {{0, 1, true, false, false, {}},   {1, 2, false, true, false, {20}},
+                {2, 2, false, false, false, {}},  {3, 2, false, false, true, {21}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "leader " << c.leader);
+    Place(50, 50, c.direction);
+    game::ResetEventScript();
+    datatest::Sounds.clear();
+    Data().Scalars[game::kScalarLeader] = uint32_t(c.leader);
+    Data().Members[c.leader][game::kMemberPresent] = 1;
+    Hold({}, {6});
+    TheField.UpdatePlayer();
+    EXPECT_EQ(TheEventScript.Running(), c.script);
+    EXPECT_EQ(TheField.TeleportState != 0, c.jumped);
+    EXPECT_EQ(TheField.Effects[2].Timer != 0, c.telepathy);
+    EXPECT_EQ(datatest::Sounds, c.sounds);
+  }
+  // The "+3" part ends with sound 19 and the mark in front of the player.
+  Place(50, 50, 1);
+  game::ResetEventScript();
+  Data().Scalars[game::kScalarLeader] = 0;
+  Hold({}, {6});
+  TheField.UpdatePlayer();
+  datatest::Sounds.clear();
+  for (int frame = 0; frame < 5 && TheEventScript.Running(); ++frame) TheEventScript.RunEventScript();
+  EXPECT_EQ(datatest::Sounds, (std::vector<int>{44, 19}));
+  EXPECT_EQ(TheField.Effects[1].Timer, 16);
+  EXPECT_EQ(TheField.Effects[1].Y, 49);
+  // Telepathy pressed again turns the continuous ESP off, silently.
+  Data().Scalars[game::kScalarLeader] = 3;
+  TheField.Effects[2].Timer = 5;
+  datatest::Sounds.clear();
+  Hold({}, {6});
+  TheField.UpdatePlayer();
+  EXPECT_EQ(TheField.Effects[2].Timer, 0);
+  EXPECT_TRUE(datatest::Sounds.empty());
+}
+
+// The jumper faces east from (50, 50); walls are chip 2, a person stands where asked.
+TEST_F(MoveTest, AJumpLandsOnTheFirstFreeCellBeyondTheBlockedOnesWithinRange) {
+  static constexpr struct {
+    const char* ahead;  // cells x = 51.. : '#' wall, 'p' a person, '.' ground
+    int level;          // the leader's ESP level: range 2 to 5
+    int landing;        // cells jumped, 0 = no jump
+  } kCases[] = {
+      {"#.", 1, 2},         {"##.", 1, 0},      {"##.", 2, 3},    {".#.", 5, 0},
+      {"p.", 1, 2},         {"#####.", 9, 0},   {"####.", 9, 5},  {"#########", 9, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.ahead << " level " << c.level);
+    for (int x = 51; x < 70; ++x) TheField.Map.Cell(0, x, 50) = 1;
+    for (int e = 1; e < game::kMapEventCount; ++e) TheField.Map.events[e][0][game::kPageX] = game::kEmptyEventX;
+    for (int i = 0; c.ahead[i] != 0; ++i) {
+      if (c.ahead[i] == '#') TheField.Map.Cell(0, 51 + i, 50) = 2;
+      if (c.ahead[i] == 'p') PutEvent(TheField.Map, 1, 51 + i, 50);
+    }
+    Place(50, 50, 2);
+    auto& data = Data();
+    data.Scalars[game::kScalarLeader] = 1;
+    data.Members[1][game::kMemberPresent] = 1;
+    data.Members[1][game::kMemberEspLevel] = c.level;
+    data.Scalars[game::kScalarEncounterMean] = 5;
+    data.Scalars[game::kScalarEncounterSteps] = 100;
+    data.Scalars[game::kScalarStepValue] = data.Scalars[game::kScalarStepCount] = 0;
+    datatest::Sounds.clear();
+    EXPECT_EQ(TheField.StartJump(), c.landing != 0);
+    const int frames = FramesUntilStanding();
+    EXPECT_EQ(TheField.PlayerTileX(), 50 + c.landing);
+    if (c.landing == 0) {
+      EXPECT_TRUE(datatest::Sounds.empty());
+      continue;
+    }
+    EXPECT_EQ(frames, c.landing * 4) << "four frames a cell";
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{20});
+    EXPECT_EQ(TheField.TeleportState, 0);
+    EXPECT_EQ(data.Scalars[game::kScalarStepValue], 1u) << "the landing is a step";
+    EXPECT_EQ(data.Scalars[game::kScalarEncounterSteps], 99u);
+    EXPECT_EQ(data.Scalars[game::kScalarStepCount], 0u) << "but no walked step";
+  }
+}
+
+TEST_F(MoveTest, NoJumpOnAMarkedMapOrOffTheMap) {
+  Data().Scalars[game::kScalarLeader] = 1;
+  TheField.Map.Cell(0, 51, 50) = 2;
+  TheField.Map.header[0] = 1;
+  Place(50, 50, 2);
+  EXPECT_FALSE(TheField.StartJump());
+  TheField.Map.header[0] = 0;
+  TheField.Map.Cell(0, 254, 50) = 2;
+  Place(253, 50, 2);
+  TheField.Map.Cell(0, 255, 50) = 2;
+  TheField.BuildPassGrid();
+  EXPECT_FALSE(TheField.StartJump()) << "walls up to the edge";
+}
+
+TEST_F(MoveTest, BubblesRiseFasterEachFrameAndStartAgainAtTheFoot) {
+  game::FieldGraphics g;
+  g.BubbleY = {32, 25, 18, 11, 0.1};
+  g.BubbleSpeed = {-3.04, -4.16, -5.36, -6.64, -1};
+  game::StepBubbles(g);
+  // speed - 0.025, then y + speed / 8; the last one passes the top: 32 below, speed -3.04.
+  EXPECT_DOUBLE_EQ(g.BubbleSpeed[0], -3.065);
+  EXPECT_DOUBLE_EQ(g.BubbleY[0], 31.616875);
+  EXPECT_DOUBLE_EQ(g.BubbleY[3], 10.166875);
+  EXPECT_DOUBLE_EQ(g.BubbleY[4], 31.971875);
+  EXPECT_DOUBLE_EQ(g.BubbleSpeed[4], -3.04);
+}
+
+TEST_F(MoveTest, MapMarksComeFromTheWholeRingEvenPastItsEnd) {
+  auto& data = Data();
+  data.Scalars[game::kScalarCurrentMap] = 7;
+  data.MapMarks[0] = {game::kMapMarkEnd, 0, 0, 0};
+  data.MapMarks[1] = {7, 3, 4, 1};     // older than the end marker: the ring wrapped
+  data.MapMarks[2] = {8, 5, 5, 0};     // another map
+  data.MapMarks[2047] = {7, 9, 10, 0};
+  TheField.LoadMapMarks();
+  EXPECT_EQ(TheField.MapMarks[0].X, 3);
+  EXPECT_EQ(TheField.MapMarks[0].Y, 4);
+  EXPECT_EQ(TheField.MapMarks[0].Kind, 1);
+  EXPECT_EQ(TheField.MapMarks[1].X, 9);
+  EXPECT_EQ(TheField.MapMarks[2].Kind, -1);
 }
 
 }  // namespace
