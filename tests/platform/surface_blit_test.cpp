@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/surface/surface_state.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -294,17 +295,31 @@ TEST_F(SurfaceTest, FastBlitsRefuseFormatsThatDifferInAnyField) {
       {rgb565, {16, false, 0xF800, 0x03E0, 0x001F, 0, 0}},            // green
       {rgb565, {16, false, 0xF800, 0x07E0, 0x000F, 0, 0}},            // blue
       {wide565, {32, false, 0xF800, 0x07E0, 0x001F, 0xFF000000, 0}},  // alpha
+      {rgb565, {16, false, 0xF800, 0x07E0, 0x001F, 0, 0x32595559}},   // fourcc
       {rgb565, wide565},                                              // bit count
+      {plat::kFormatPalette8, {8, false, 0, 0, 0, 0, 0}},             // palette
       {rgb565, plat::kFormatPalette8},                                // bit count and palette
+  };
+  // A 2 x 1 surface whose record holds `format`. A format no surface is made in (a fourcc,
+  // an 8-bit format without its palette) is written into the record of one made in the
+  // nearest plain format: the comparison must tell it apart all the same.
+  const auto surface_in = [this](const plat::PixelFormat& format) {
+    if (plat::IsSurfaceFormat(format)) return Offscreen(2, 1, format);
+    plat::PixelFormat plain = format;
+    plain.fourcc = 0;
+    plain.palettised = plain.bit_count == 8;
+    ps::Surface* s = Offscreen(2, 1, plain);
+    if (s != nullptr) s->format = format;
+    return s;
   };
   const ps::Rect all{0, 0, 2, 1};
   for (size_t i = 0; i < std::size(pairs); ++i) {
-    ps::Surface* a = Offscreen(2, 1, pairs[i][0]);
-    ps::Surface* b = Offscreen(2, 1, pairs[i][1]);
-    ps::Surface* like_a = Offscreen(2, 1, pairs[i][0]);
-    ASSERT_TRUE(a != nullptr && b != nullptr && like_a != nullptr) << i;
-    EXPECT_EQ(ps::BltFast(like_a, 0, 0, a, &all, 0), Result::kOk) << i;
-    EXPECT_EQ(ps::BltFastInside(like_a, 0, 0, a, all, 0), Result::kOk) << i;
+    ps::Surface* a = surface_in(pairs[i][0]);
+    ps::Surface* b = surface_in(pairs[i][1]);
+    ps::Surface* like_b = surface_in(pairs[i][1]);
+    ASSERT_TRUE(a != nullptr && b != nullptr && like_b != nullptr) << i;
+    EXPECT_EQ(ps::BltFast(like_b, 0, 0, b, &all, 0), Result::kOk) << i;
+    EXPECT_EQ(ps::BltFastInside(like_b, 0, 0, b, all, 0), Result::kOk) << i;
     EXPECT_EQ(ps::BltFast(b, 0, 0, a, &all, 0), Result::kUnsupportedFormat) << i;
     EXPECT_EQ(ps::BltFastInside(b, 0, 0, a, all, 0), Result::kUnsupportedFormat) << i;
     EXPECT_EQ(ps::BltFastInside(a, 0, 0, b, all, 0), Result::kUnsupportedFormat) << i;
