@@ -23,12 +23,14 @@
 //   refused with kNoControl.
 //
 // Mixer. Per output frame and buffer: the position is a 32.32 fixed-point frame index
-// that advances by floor(frequency x 2^32 / output rate); the sample is interpolated
+// that advances by floor(frequency x 2^32 / output rate), taken modulo the buffer's length
+// when looping (a step may pass the whole loop more than once); the sample is interpolated
 // linearly between frame i and i + 1 with the top 16 bits of the fraction f:
 //   s = a + (((b - a) x f) >> 16), 8-bit samples taken as (byte - 128) << 8;
 // frame i + 1 of the last frame is frame 0 when looping, the last frame again when not.
-// Each channel adds (s x gain) >> 16; the sum is clamped to 16 bits, then written in the
-// output format (8-bit: (sum >> 8) + 128; mono: (left + right) >> 1 before clamping).
+// Each channel adds s x gain / 65536, rounded toward zero; the sum is clamped to 16 bits,
+// then written in the output format (8-bit: (sum >> 8) + 128; mono: (left + right) >> 1
+// before clamping; >> floors).
 // A mono buffer feeds both channels.
 //
 // Who moves the mixer (the output stream starts at the first Play after the device was

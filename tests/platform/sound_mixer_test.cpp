@@ -128,6 +128,15 @@ TEST_F(SoundMixerTest, HandWorkedSamples) {
        {3162, 3162},
        {10000, 10000}},
       {"pan left 10 dB", PcmFormat(kOutRate, 1, 16), Pcm16({10000}), kOutRate, true, 0, -1000, {10000}, {3162}},
+      {"a loop of two frames shorter than the step of 2.25 frames: positions taken modulo 2",
+       PcmFormat(kOutRate, 1, 16),
+       Pcm16({0, 1000}),
+       99225,
+       true,
+       0,
+       0,
+       {0, 250, 500, 750, 1000, 750, 500, 250, 0, 250, 500},
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -181,6 +190,38 @@ TEST_F(SoundMixerTest, EightBitAndMonoOutput) {
   }
 }
 
+// Mono output is (left + right) >> 1 of the two sums, which floors a negative odd sum, and
+// it is taken before the clamp. Each row plays one-frame stereo buffers in a loop at the
+// output rate, so the sums are the samples themselves.
+TEST_F(SoundMixerTest, SixteenBitMonoOutputHalvesTheSumBeforeClamping) {
+  SetOutput(PcmFormat(kOutRate, 1, 16));
+  struct Row {
+    std::vector<std::vector<int>> buffers;  // left, right of each
+    int16_t expected;
+  } rows[] = {
+      {{{-1000, -999}}, -1000},                    // -1999 >> 1: toward zero would give -999
+      {{{-999, -999}}, -999},                      // halving each channel first would give -1000
+      {{{-1, 0}}, -1},                             // the smallest negative odd sum
+      {{{1000, 999}}, 999},                        // a positive odd sum is floored too
+      {{{-30000, 5000}, {-30000, 5001}}, -25000},  // (-60000 + 10001) >> 1; clamped first -11384
+      {{{-32768, -32767}}, -32768},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.buffers[0][0] << ", " << row.buffers[0][1]);
+    std::vector<Buffer*> playing;
+    for (const std::vector<int>& frame : row.buffers) {
+      playing.push_back(Load(PcmFormat(kOutRate, 2, 16), Pcm16({frame[0], frame[1]})));
+      PlayBuffer(playing.back(), kPlayLooping);
+    }
+    std::vector<uint8_t> out(6);
+    ASSERT_EQ(MixFrames(out), Result::kOk);
+    std::vector<int16_t> samples(3);
+    std::memcpy(samples.data(), out.data(), out.size());
+    EXPECT_EQ(samples, std::vector<int16_t>(3, row.expected));
+    for (Buffer* b : playing) ReleaseBuffer(b);
+  }
+}
+
 // An independent slow reference: each output frame's position is k x step computed
 // afresh, not accumulated; gains from the documented law.
 struct ReferenceBuffer {
@@ -225,10 +266,16 @@ TEST_F(SoundMixerTest, MatchesASlowReferenceAtAwkwardRatesAndGains) {
     bool loop;
     int32_t volume, pan;
   } rows[] = {
-      {1, 8, 37, 30001, true, -1234, 567},        {2, 8, 50, 8000, false, 0, -3000},
+      {1, 8, 37, 30001, true, -1234, 567},
+      {2, 8, 50, 8000, false, 0, -3000},
       {1, 16, 8, 100000, true, -2040, 2560},  // a melody cycle: many wraps per frame
-      {2, 16, 1000, 16317, false, -10000, 10000}, {1, 16, 3, 100, true, -1, -1},  // far below the output rate
+      {2, 16, 1000, 16317, false, -10000, 10000},
+      {1, 16, 3, 100, true, -1, -1},  // far below the output rate
       {2, 16, 300, 63232, true, -700, 0},
+      // loops shorter than one output step
+      {1, 16, 1, 66150, true, -500, 0},
+      {2, 16, 2, 100000, true, -1234, 4321},
+      {1, 8, 2, 97301, true, 0, -250},
   };
   std::mt19937 rng(12345);
   for (const Row& row : rows) {
