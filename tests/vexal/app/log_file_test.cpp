@@ -94,6 +94,20 @@ TEST_F(LogFileTest, FormattedMessagesAreCutToTheBuffer) {
   EXPECT_EQ(Log(), "0:" + std::string(vexal::kLogFormatBufferSize - 1, 'x') + "\n");
 }
 
+// Formats that end in a line feed of their own (the texture formats' lines, the
+// division failures) close their line once: no empty line without a stamp follows.
+TEST_F(LogFileTest, AFormattedMessageThatEndsItsLineGetsNoSecondLineEnd) {
+  vexal::StartLogFile();
+  vexal::LogIndentIn();
+  vexal::LogWriteFmt("\t\t RED:%06x GREEN:%06x BLUE:%06x \n", 0xF800u, 0x07E0u, 0x001Fu);
+  vexal::LogWriteFmt("指定のサイズで分割できません %s in ReloadDivGraph\n", "a.png");
+  vexal::LogWriteFmt("%s", "end");
+  EXPECT_EQ(Log(),
+            "0:\t\t\t RED:00f800 GREEN:0007e0 BLUE:00001f \n"
+            "0:\t指定のサイズで分割できません a.png in ReloadDivGraph\n"
+            "0:\tend\n");
+}
+
 TEST_F(LogFileTest, WritesIntoTheStartDirectoryWhateverTheCurrentOne) {
   vexal::StartLogFile();
   nltest::TempDir elsewhere;

@@ -50,7 +50,9 @@ int LogWriteFmt(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   std::string line(buffer);
-  line += '\n';
+  // A message that ends its line itself gets no second line end, which would leave a line
+  // without a stamp.
+  if (line.empty() || line.back() != '\n') line += '\n';
   return LogWrite(line);
 }
 

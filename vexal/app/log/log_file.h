@@ -17,7 +17,8 @@ inline constexpr int kLogFormatBufferSize = 1024;
 // Appends text to the log. Always -1, so a failing call can log and fail in one step.
 int LogWrite(std::string_view text);
 
-// printf-style message, cut to the format buffer, always closing its line. Always -1.
+// printf-style message, cut to the format buffer, always closing its line: a line feed is
+// added unless the message ends with one. Always -1.
 int LogWriteFmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // One indent level more; only while the last opening of the log succeeded. 0.
