@@ -17,6 +17,7 @@
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/graphs/graph_restore.h"
 #include "vexal/graphics/graphs/graph_table.h"
+#include "vexal/graphics/pictures/clip_rect.h"
 #include "vexal/graphics/screen/screen_access.h"
 #include "vexal/graphics/screen/surface_table.h"
 
@@ -276,8 +277,8 @@ int D3DSetGraphImage(const ColorFormatRecord* format, const void* bitmap, const 
     const int index = static_cast<int>(graph->Pieces[static_cast<size_t>(i)]);
     const TextureRecord* rec = GetTexData(index);
     if (rec == nullptr) return -1;
-    if (TransferImageToTexture(format, bitmap, alpha_bitmap, rec->posX + x, rec->posY + y, index, kind, picture,
-                               alpha) == -1) {
+    if (TransferImageToTexture(format, bitmap, alpha_bitmap, SaturatedCoordinate(int64_t{rec->posX} + x),
+                               SaturatedCoordinate(int64_t{rec->posY} + y), index, kind, picture, alpha) == -1) {
       return -1;
     }
   }
