@@ -143,15 +143,18 @@ int D3DCreateGraphStorage(GraphRecord* graph) {
 }
 
 int D3DCreateDivGraphStorage(GraphRecord** graphs, int allNum, int xNum, int yNum, int width, int height) {
-  if (graphs == nullptr || allNum <= 0 || xNum <= 0) return 0;
-  if (SplitTextureSize(xNum * width, nullptr) > 1 || SplitTextureSize(yNum * height, nullptr) > 1) {
+  // Cells without pixels, or no columns or rows of them, make nothing.
+  if (graphs == nullptr || allNum <= 0 || xNum <= 0 || yNum <= 0 || width <= 0 || height <= 0) return 0;
+  // Held to the int range, a division too wide or too tall for one texture still is.
+  const int allW = SaturatedCoordinate(int64_t{xNum} * width), allH = SaturatedCoordinate(int64_t{yNum} * height);
+  if (SplitTextureSize(allW, nullptr) > 1 || SplitTextureSize(allH, nullptr) > 1) {
     for (int k = 0; k < allNum; ++k) D3DCreateGraphStorage(graphs[k]);
     return 0;
   }
   std::array<int, 1> side{};
-  SplitTextureSize(xNum * width, side);
+  SplitTextureSize(allW, side);
   int texW = side[0];
-  SplitTextureSize(yNum * height, side);
+  SplitTextureSize(allH, side);
   int texH = side[0];
   // A device that takes only square textures gets the cells' texture square too.
   if (SquareOnly()) texW = texH = std::max(texW, texH);

@@ -363,6 +363,40 @@ TEST_F(Direct3DTest, ADivisionLoadedMirroredAndThenPlainTakesBackThePlainPlaces)
   }
 }
 
+// A division whose columns or rows of cells pass the int range is too large for one
+// texture: each cell gets a texture of its own. Cells without pixels, or no rows of them,
+// get nothing.
+TEST_F(Direct3DTest, ADivisionBeyondTheIntRangeGivesEachCellItsOwnTexture) {
+  Start3D();
+  struct Case {
+    int x_count, y_count, width, height;
+    bool made;
+  };
+  const Case cases[] = {
+      {INT_MAX, 1, 32, 32, true},   // the columns' width
+      {2, INT_MAX, 32, 32, true},   // the rows' height
+      {2, 1, INT_MAX, 32, true},    // a cell's width, twice
+      {2, 1, 32, INT_MAX, true},    // a cell's height
+      {65536, 1, 65536, 32, true},  // 2^32 columns
+      {2, INT_MIN, 32, 32, false},  // no rows
+      {2, 1, 32, INT_MIN, false},   // cells without pixels
+  };
+  for (const Case& c : cases) {
+    std::vector<vexal::GraphRecord*> cells = {NewGraph(32, 32), NewGraph(32, 32)};
+    const int surfaces = ps::LiveSurfaceCount(), records = vexal::TexDataTable.Count;
+    EXPECT_EQ(vexal::D3DCreateDivGraphStorage(cells.data(), 2, c.x_count, c.y_count, c.width, c.height), 0)
+        << c.x_count << "," << c.y_count << " " << c.width << "x" << c.height;
+    for (const vexal::GraphRecord* g : cells) {
+      ASSERT_EQ(g->PieceCount, c.made ? 1 : 0) << c.x_count << "," << c.y_count << " " << c.width << "x" << c.height;
+      if (c.made) {
+        EXPECT_EQ(Pieces(g), (std::vector<PieceWant>{{0, 0, 32, 32, 32, 32}}));
+      }
+    }
+    EXPECT_EQ(ps::LiveSurfaceCount(), surfaces + (c.made ? 2 : 0));
+    EXPECT_EQ(vexal::TexDataTable.Count, records + (c.made ? 2 : 0));
+  }
+}
+
 // A picture placed near the ends of the int range covers none of the graph: each piece
 // takes the fresh work texture's zeros. A cell of a shared texture placed far left is
 // filled from the picture's corner, as any place left of the picture is.
