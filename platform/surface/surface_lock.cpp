@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/surface/surface_copy.h"
@@ -170,30 +171,28 @@ Result CopyBetweenDcs(const SurfaceDc& dst, int x, int y, int w, int h, const Su
   if (!same && !to_palette && (dst.format.palettised || src.format.palettised)) {
     return Result::kUnsupportedFormat;
   }
-  // Clipped against both surfaces, moving the other side along.
-  if (sx < 0) {
-    x -= sx;
-    w += sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    y -= sy;
-    h += sy;
-    sy = 0;
-  }
-  if (x < 0) {
-    sx -= x;
-    w += x;
-    x = 0;
-  }
-  if (y < 0) {
-    sy -= y;
-    h += y;
-    y = 0;
-  }
-  w = std::min({w, src.width - sx, dst.width - x});
-  h = std::min({h, src.height - sy, dst.height - y});
-  if (w <= 0 || h <= 0) return Result::kOk;
+  // Clipped against both surfaces, moving the other side along; in 64 bits, so that places
+  // and sizes anywhere in the int range are cut, never wrapped round.
+  auto clip = [](int64_t* at, int64_t* from, int64_t* size, int at_limit, int from_limit) {
+    if (*from < 0) {
+      *at -= *from;
+      *size += *from;
+      *from = 0;
+    }
+    if (*at < 0) {
+      *from -= *at;
+      *size += *at;
+      *at = 0;
+    }
+    *size = std::min({*size, from_limit - *from, at_limit - *at});
+  };
+  int64_t cx = x, cy = y, cw = w, ch = h, csx = sx, csy = sy;
+  clip(&cx, &csx, &cw, dst.width, src.width);
+  clip(&cy, &csy, &ch, dst.height, src.height);
+  if (cw <= 0 || ch <= 0) return Result::kOk;
+  // Inside both surfaces now.
+  x = static_cast<int>(cx), y = static_cast<int>(cy), w = static_cast<int>(cw), h = static_cast<int>(ch);
+  sx = static_cast<int>(csx), sy = static_cast<int>(csy);
   const int db = BytesPerPixel(dst.format);
   const int sb = BytesPerPixel(src.format);
   uint8_t* to = dst.bits + static_cast<ptrdiff_t>(y) * dst.pitch + x * db;

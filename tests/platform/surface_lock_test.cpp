@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "surface_fixture.h"
@@ -108,6 +110,43 @@ TEST_F(SurfaceTest, DeviceContextCopiesClipToBothSurfaces) {
   };
   EXPECT_EQ(nltest::Pixels(dst), want);
   EXPECT_EQ(ps::CopyBetweenDcs(d, 0, 0, 1, 1, s, 0, 0), Result::kNoDc);
+}
+
+// Places and sizes at the ends of the int range are cut like any other: moving the other
+// side along by them takes it past every surface, and nothing wraps round.
+TEST_F(SurfaceTest, DeviceContextCopiesClipPlacesAtTheEndsOfTheIntRange) {
+  ps::Surface* src = Offscreen(4, 3, plat::kFormatRgb565);
+  ps::Surface* dst = Offscreen(5, 4, plat::kFormatRgb565);
+  Paint(src, [](int x, int y) { return static_cast<uint32_t>(0x100 * (y + 1) + x + 1); });
+  struct Case {
+    int x, y, w, h, sx, sy;
+    std::vector<uint32_t> want;  // the destination after the copy
+  };
+  const std::vector<uint32_t> none(20, 0);
+  const Case cases[] = {
+      {0, 0, 10, 10, INT_MIN, 0, none},
+      {0, 0, 10, 10, 0, INT_MIN, none},
+      {INT_MIN, 0, 10, 10, 0, 0, none},
+      {0, INT_MIN, 10, 10, 0, 0, none},
+      {INT_MAX, 0, 10, 10, -1, 0, none},
+      {0, INT_MAX, 10, 10, 0, -1, none},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MIN, INT_MIN, none},
+      // The largest size is cut to what both surfaces hold: src (0..2, 0..1) to dst (3, 2)
+      // onwards.
+      {3, 2, INT_MAX, INT_MAX, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x101, 0x102, 0, 0, 0, 0x201, 0x202}},
+  };
+  for (const Case& c : cases) {
+    Paint(dst, [](int, int) { return 0u; });
+    ps::SurfaceDc s, d;
+    ASSERT_EQ(ps::GetDC(src, &s), Result::kOk);
+    ASSERT_EQ(ps::GetDC(dst, &d), Result::kOk);
+    EXPECT_EQ(ps::CopyBetweenDcs(d, c.x, c.y, c.w, c.h, s, c.sx, c.sy), Result::kOk)
+        << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
+    ps::ReleaseDC(src);
+    ps::ReleaseDC(dst);
+    EXPECT_EQ(nltest::Pixels(dst), c.want)
+        << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
+  }
 }
 
 TEST_F(SurfaceTest, DeviceContextCopiesConvertBetweenRgbFormats) {

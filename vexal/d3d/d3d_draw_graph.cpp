@@ -16,6 +16,7 @@
 #include "vexal/graphics/drawing/d3d_row.h"
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/graphs/graph_record.h"
+#include "vexal/graphics/pictures/clip_rect.h"
 #include "vexal/graphics/screen/screen_access.h"
 
 namespace vexal {
@@ -232,7 +233,11 @@ int G_D3D_DrawRotaGraph(int x, int y, double scale, double angle, GraphRecord* g
   if (graph == nullptr) return -1;
   const int w = graph->Width, h = graph->Height;
   if (angle == 0.0) {
-    if (scale == 1.0 && turn == 0) return D3DDrawGraph(x - (w >> 1), y - (h >> 1), graph, trans);
+    if (scale == 1.0 && turn == 0) {
+      // The corner lies beyond the int range only when the graph lies beyond every area.
+      return D3DDrawGraph(SaturatedCoordinate(int64_t{x} - (w >> 1)), SaturatedCoordinate(int64_t{y} - (h >> 1)), graph,
+                          trans);
+    }
     int ex1 = TruncSaturated32(x - w * 0.5 * scale);
     const int ey1 = TruncSaturated32(y - h * 0.5 * scale);
     int ex2 = TruncSaturated32(ex1 + w * scale);

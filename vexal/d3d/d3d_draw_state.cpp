@@ -2,6 +2,8 @@
 // fixed-function setters.
 #include "vexal/d3d/d3d_draw_state.h"
 
+#include <cstdint>
+
 #include "vexal/app/startup/fatal_exit.h"
 #include "vexal/d3d/d3d_device.h"
 #include "vexal/d3d/render_state_cache.h"
@@ -12,6 +14,7 @@
 #include "vexal/graphics/graphs/bmp_data_table.h"
 #include "vexal/graphics/graphs/graph_table.h"
 #include "vexal/graphics/mask/mask.h"
+#include "vexal/graphics/pictures/clip_rect.h"
 #include "vexal/graphics/screen/color_format.h"
 #include "vexal/graphics/screen/screen_access.h"
 
@@ -48,12 +51,14 @@ void BindRenderTarget(ps::Surface* s) {
   rec->RenderTarget = s;
 }
 
+// Held to the int range: an area past it gives a viewport the device refuses, as any
+// other area outside the target does.
 pd::Viewport ViewportOf(const Rect& area, int originX, int originY) {
   pd::Viewport v;
-  v.x = static_cast<uint32_t>(area.left + originX);
-  v.y = static_cast<uint32_t>(area.top + originY);
-  v.width = static_cast<uint32_t>(area.right - area.left);
-  v.height = static_cast<uint32_t>(area.bottom - area.top);
+  v.x = static_cast<uint32_t>(SaturatedCoordinate(int64_t{area.left} + originX));
+  v.y = static_cast<uint32_t>(SaturatedCoordinate(int64_t{area.top} + originY));
+  v.width = static_cast<uint32_t>(SaturatedCoordinate(int64_t{area.right} - area.left));
+  v.height = static_cast<uint32_t>(SaturatedCoordinate(int64_t{area.bottom} - area.top));
   v.min_z = 0.0f;
   v.max_z = 1.0f;
   return v;

@@ -17,6 +17,7 @@
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/graphs/graph_restore.h"
 #include "vexal/graphics/graphs/graph_table.h"
+#include "vexal/graphics/pictures/clip_rect.h"
 #include "vexal/graphics/screen/screen_access.h"
 #include "vexal/graphics/screen/surface_table.h"
 
@@ -142,15 +143,18 @@ int D3DCreateGraphStorage(GraphRecord* graph) {
 }
 
 int D3DCreateDivGraphStorage(GraphRecord** graphs, int allNum, int xNum, int yNum, int width, int height) {
-  if (graphs == nullptr || allNum <= 0 || xNum <= 0) return 0;
-  if (SplitTextureSize(xNum * width, nullptr) > 1 || SplitTextureSize(yNum * height, nullptr) > 1) {
+  // Cells without pixels, or no columns or rows of them, make nothing.
+  if (graphs == nullptr || allNum <= 0 || xNum <= 0 || yNum <= 0 || width <= 0 || height <= 0) return 0;
+  // Held to the int range, a division too wide or too tall for one texture still is.
+  const int allW = SaturatedCoordinate(int64_t{xNum} * width), allH = SaturatedCoordinate(int64_t{yNum} * height);
+  if (SplitTextureSize(allW, nullptr) > 1 || SplitTextureSize(allH, nullptr) > 1) {
     for (int k = 0; k < allNum; ++k) D3DCreateGraphStorage(graphs[k]);
     return 0;
   }
   std::array<int, 1> side{};
-  SplitTextureSize(xNum * width, side);
+  SplitTextureSize(allW, side);
   int texW = side[0];
-  SplitTextureSize(yNum * height, side);
+  SplitTextureSize(allH, side);
   int texH = side[0];
   // A device that takes only square textures gets the cells' texture square too.
   if (SquareOnly()) texW = texH = std::max(texW, texH);
@@ -276,8 +280,8 @@ int D3DSetGraphImage(const ColorFormatRecord* format, const void* bitmap, const 
     const int index = static_cast<int>(graph->Pieces[static_cast<size_t>(i)]);
     const TextureRecord* rec = GetTexData(index);
     if (rec == nullptr) return -1;
-    if (TransferImageToTexture(format, bitmap, alpha_bitmap, rec->posX + x, rec->posY + y, index, kind, picture,
-                               alpha) == -1) {
+    if (TransferImageToTexture(format, bitmap, alpha_bitmap, SaturatedCoordinate(int64_t{rec->posX} + x),
+                               SaturatedCoordinate(int64_t{rec->posY} + y), index, kind, picture, alpha) == -1) {
       return -1;
     }
   }

@@ -12,6 +12,7 @@
 #include "vexal/d3d/texture_formats.h"
 #include "vexal/d3d/texture_records.h"
 #include "vexal/graphics/graphs/graph_table.h"
+#include "vexal/graphics/pictures/clip_rect.h"
 #include "vexal/graphics/screen/screen_access.h"
 #include "vexal/graphics/screen/surface_table.h"
 
@@ -109,12 +110,14 @@ int TransferImageToTexture(const ColorFormatRecord* bitmapFormat, const void* bi
   const int dx = divided ? 0 : rec->texOffsetX, dy = divided ? 0 : rec->texOffsetY;
   // Where a divided texture's cells start in the picture: its first cell's place less the
   // cell's offset (a mirrored picture has its cells from the right edge).
-  const int ox = divided ? std::max(0, x - rec->texOffsetX) : x, oy = divided ? std::max(0, y - rec->texOffsetY) : y;
+  const int ox = divided ? std::max(0, SaturatedCoordinate(int64_t{x} - rec->texOffsetX)) : x;
+  const int oy = divided ? std::max(0, SaturatedCoordinate(int64_t{y} - rec->texOffsetY)) : y;
   const int usedW = divided ? share->Width : rec->usedWidth, usedH = divided ? share->Height : rec->usedHeight;
   // Nothing is written beyond the texture, whatever offset and size the record holds.
   const int fitW = std::clamp(std::min(usedW, rec->texWidth - dx), 0, usedW);
   const int fitH = std::clamp(std::min(usedH, rec->texHeight - dy), 0, usedH);
-  const Rect src = ClipToPicture(Rect{ox, oy, ox + fitW, oy + fitH}, pictureW, pictureH);
+  // A place near the end of the int range reads nothing rather than wrapping round.
+  const Rect src = ClipToPicture(SaturatedRect(ox, oy, int64_t{ox} + fitW, int64_t{oy} + fitH), pictureW, pictureH);
   if (mode == 1) {
     // Bottom-up rows are handed over from their top row with a negative pitch.
     ConvertImageToTextureFormat(locked.bits, locked.pitch, *color, dx, dy, picture.bits,

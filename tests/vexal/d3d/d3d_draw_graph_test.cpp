@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -144,6 +145,24 @@ TEST_F(GraphDrawTest, AStretchBeyondTheIntRangeIsHeldAtItsEdgeAndStillDrawn) {
   }
   // Not a number gives a point-sized stretch, refused like any empty one.
   EXPECT_EQ(vexal::G_D3D_DrawRotaGraph(10, 10, std::nan(""), 0.0, g, 0, 0), -1);
+}
+
+// Unturned and unscaled, the rotated draw is the plain draw at the centre less half the
+// graph: a centre at the far ends of the int range puts the graph beyond every area, and
+// nothing is drawn.
+TEST_F(GraphDrawTest, AnUnturnedRotatedDrawCentredAtTheEndsOfTheIntRangeDrawsNothing) {
+  Prepare();
+  vexal::GraphRecord* g = NewGraph(64, 32);
+  ASSERT_EQ(vexal::D3DCreateGraphStorage(g), 0);
+  const std::vector<std::vector<int>> black(20, std::vector<int>(20, 0));
+  const struct {
+    int x, y;
+  } cases[] = {{INT_MIN, 10}, {10, INT_MIN + 3}, {INT_MIN + 31, INT_MIN + 15}, {INT_MAX, INT_MAX}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(vexal::G_D3D_DrawRotaGraph(c.x, c.y, 1.0, 0.0, g, 0, 0), 0) << c.x << "," << c.y;
+    vexal::EndPending3DScene();
+    EXPECT_EQ(Screen(0, 0, 20, 20), black) << c.x << "," << c.y;
+  }
 }
 
 TEST_F(GraphDrawTest, ACellOfADividedTextureLandsWhereAGraphOfItsOwnWould) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,30 @@ TEST_F(Direct3DTest, TheViewportCarriesTheTargetOriginUnlessTheMaskIsDrawnForThe
   const vexal::Rect huge{0, 0, 5000, 5000};
   EXPECT_EXIT(vexal::D3DSetDrawArea(&huge), ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(LinesWith("ビューポートのセットに失敗しました").size(), 1u);
+}
+
+// An area whose corner, width or height (with the target origin) passes the int range
+// is held to it and refused by the device like any other area beyond the target.
+TEST_F(Direct3DTest, AnAreaBeyondTheIntRangeGivesAViewportTheDeviceRefuses) {
+  Start3D();
+  struct Case {
+    vexal::Rect area;
+    int origin_x;
+  };
+  const Case cases[] = {
+      {{INT_MIN, 10, 50, 40}, 0},        // width 50 - INT_MIN
+      {{10, INT_MIN, 50, 40}, 0},        // height
+      {{10, 10, INT_MIN, 40}, 0},        // width INT_MIN - 10
+      {{10, 10, 50, INT_MIN}, 0},        // height INT_MIN - 10
+      {{INT_MAX - 5, 10, 50, 40}, 100},  // corner moved by the origin
+  };
+  int refused = 0;
+  for (const Case& c : cases) {
+    vexal::DrawState.TargetRect = {c.origin_x, 0, c.origin_x + 640, 480};
+    EXPECT_EXIT(vexal::D3DSetDrawArea(&c.area), ::testing::ExitedWithCode(255), "")
+        << c.area.left << "," << c.area.top << "," << c.area.right << "," << c.area.bottom;
+    EXPECT_EQ(LinesWith("ビューポートのセットに失敗しました").size(), static_cast<size_t>(++refused));
+  }
 }
 
 TEST_F(Direct3DTest, FixedFunctionSettersReachTheDeviceAndReportItsRefusals) {

@@ -12,6 +12,7 @@
 #include "tests/vexal/d3d/d3d_pixels.h"
 #include "vexal/d3d/texture_records.h"
 #include "vexal/graphics/drawing/d3d_row.h"
+#include "vexal/graphics/drawing/ddraw_row.h"
 #include "vexal/graphics/drawing/draw_calls.h"
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/screen/screen_access.h"
@@ -155,6 +156,82 @@ TEST_F(ScreenCopyTest, FlagZeroReadsTheDesktopWhenTheFrontScreenIsDrawnInAWindow
   EXPECT_EQ(Ids(Piece(g, 0).surface, 0, 0, 32, 32), Expected(100, 50, 32, 32, ScreenId));
   ASSERT_EQ(vexal::D3DCopyScreenToGraph(100, 50, 132, 82, g, 1), 0);
   EXPECT_EQ(Ids(Piece(g, 0).surface, 0, 0, 32, 32), Expected(left + 100, top + 50, 32, 32, ScreenId));
+}
+
+// The front screen of a window reaching past an edge of the desktop, or with its corner
+// above or left of it, copied through the public call: the texture takes the desktop's
+// pixels where they are and the fresh work texture's zeros elsewhere, and the copy the
+// graph keeps for a device loss reads no more of the desktop (zero elsewhere).
+TEST_F(ScreenCopyTest, ACopyOfTheFrontScreenReadsOnlyWhatLiesOnTheDesktop) {
+  ASSERT_EQ(vexal::SetDrawTarget(vexal::kFrontScreen), 0);
+  ps::Surface* primary = vexal::GetPrimarySurface();
+  Paint(primary, ScreenId);
+  const ps::SurfaceSize desktop = ps::GetSurfaceSize(primary);
+  ASSERT_EQ(desktop.width, 1024);
+  vexal::GraphRecord* g = Stored(64, 32);
+  const int handle = vexal::GetGraphHandleFromRecord(g);
+  struct Case {
+    const char* name;
+    int client_x, client_y;
+  };
+  const Case cases[] = {
+      {"past the right edge", desktop.width - 20, 100},
+      {"past the bottom edge", 100, desktop.height - 10},
+      {"past the bottom right corner", desktop.width - 20, desktop.height - 10},
+      {"past the left edge", -20, 100},
+      {"past the top edge", 100, -10},
+      {"corner above and left of the desktop", -20, -10},
+  };
+  for (const Case& c : cases) {
+    plat::window::UserMove(vexal::AppState.MainWindow, c.client_x, c.client_y);
+    ASSERT_EQ(vexal::D3DDrawState->TargetRect.left, c.client_x) << c.name;
+    Paint(Piece(g, 0).surface, [](int, int) { return 7; });
+    ASSERT_EQ(vexal::CopyScreenToGraph(0, 0, 64, 32, handle, 1), 0) << c.name;
+    auto on_desktop = [&](int x, int y) {
+      const int sx = c.client_x + x, sy = c.client_y + y;
+      return sx >= 0 && sx < desktop.width && sy >= 0 && sy < desktop.height;
+    };
+    EXPECT_EQ(Ids(Piece(g, 0).surface, 0, 0, 64, 32),
+              Expected(0, 0, 64, 32,
+                       [&](int x, int y) { return on_desktop(x, y) ? ScreenId(c.client_x + x, c.client_y + y) : 0; }))
+        << c.name;
+    ps::LockedRect l;
+    ASSERT_EQ(ps::Lock(primary, nullptr, ps::kLockWait | ps::kLockReadOnly, &l), ps::Result::kOk);
+    const int bytes = l.format.bit_count / 8;
+    std::vector<uint8_t> kept(static_cast<size_t>(64 * 32 * bytes), 0);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        if (!on_desktop(x, y)) continue;
+        const uint32_t v = d3dtest::Read(l, c.client_x + x, c.client_y + y);
+        std::memcpy(kept.data() + static_cast<ptrdiff_t>((y * 64 + x) * bytes), &v, static_cast<size_t>(bytes));
+      }
+    }
+    ps::Unlock(primary);
+    EXPECT_EQ(g->ScreenCopy.Pixels, kept) << c.name;
+  }
+}
+
+// With the target a graph Direct3D cannot draw on, the row copies nothing and refuses
+// nothing: the graph's textures and the copy it kept stay as they were, and the corner
+// given is never read from.
+TEST_F(ScreenCopyTest, NothingIsKeptWhenDirect3DCopiesNothing) {
+  vexal::GraphRecord* g = Stored(32, 16);
+  const int handle = vexal::GetGraphHandleFromRecord(g);
+  ASSERT_EQ(vexal::CopyScreenToGraph(2, 3, 34, 19, handle, 1), 0);
+  const std::vector<uint8_t> kept = g->ScreenCopy.Pixels;
+  ASSERT_FALSE(kept.empty());
+  vexal::SetUseVideoMemory(0);
+  vexal::GraphRecord* system = nullptr;
+  const int target = vexal::AddGraphHandle(16, 8, 0, 0, &system, 0);
+  ASSERT_EQ(vexal::DDrawCreateGraphStorage(system), 0);
+  ASSERT_EQ(vexal::SetDrawTarget(target), 0);
+  ASSERT_EQ(vexal::D3DTargetUnusable, 1);
+  Paint(Piece(g, 0).surface, [](int, int) { return 7; });
+  for (const auto& [x1, y1] : {std::pair{-5, -3}, std::pair{100, 0}, std::pair{0, 100}}) {
+    EXPECT_EQ(vexal::CopyScreenToGraph(x1, y1, x1 + 32, y1 + 16, handle, 1), 0) << x1 << "," << y1;
+    EXPECT_EQ(g->ScreenCopy.Pixels, kept) << x1 << "," << y1;
+    EXPECT_EQ(Ids(Piece(g, 0).surface, 0, 0, 32, 16), Expected(0, 0, 32, 16, [](int, int) { return 7; }));
+  }
 }
 
 TEST_F(ScreenCopyTest, AFailingLoadIsLoggedAndTriedAgainUntilItsHundredthFailureEndsTheProgram) {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/vexal/d3d/d3d_fixture.h"
@@ -358,6 +361,69 @@ TEST_F(Direct3DTest, ADivisionLoadedMirroredAndThenPlainTakesBackThePlainPlaces)
     EXPECT_EQ(TexturePixel(t->surface, t->texOffsetX, 0), Expected(c * 32, 0, bits)) << "cell " << c;
     EXPECT_EQ(TexturePixel(t->surface, t->texOffsetX + 31, 31), Expected(c * 32 + 31, 31, bits)) << "cell " << c;
   }
+}
+
+// A division whose columns or rows of cells pass the int range is too large for one
+// texture: each cell gets a texture of its own. Cells without pixels, or no rows of them,
+// get nothing.
+TEST_F(Direct3DTest, ADivisionBeyondTheIntRangeGivesEachCellItsOwnTexture) {
+  Start3D();
+  struct Case {
+    int x_count, y_count, width, height;
+    bool made;
+  };
+  const Case cases[] = {
+      {INT_MAX, 1, 32, 32, true},   // the columns' width
+      {2, INT_MAX, 32, 32, true},   // the rows' height
+      {2, 1, INT_MAX, 32, true},    // a cell's width, twice
+      {2, 1, 32, INT_MAX, true},    // a cell's height
+      {65536, 1, 65536, 32, true},  // 2^32 columns
+      {2, INT_MIN, 32, 32, false},  // no rows
+      {2, 1, 32, INT_MIN, false},   // cells without pixels
+  };
+  for (const Case& c : cases) {
+    std::vector<vexal::GraphRecord*> cells = {NewGraph(32, 32), NewGraph(32, 32)};
+    const int surfaces = ps::LiveSurfaceCount(), records = vexal::TexDataTable.Count;
+    EXPECT_EQ(vexal::D3DCreateDivGraphStorage(cells.data(), 2, c.x_count, c.y_count, c.width, c.height), 0)
+        << c.x_count << "," << c.y_count << " " << c.width << "x" << c.height;
+    for (const vexal::GraphRecord* g : cells) {
+      ASSERT_EQ(g->PieceCount, c.made ? 1 : 0) << c.x_count << "," << c.y_count << " " << c.width << "x" << c.height;
+      if (c.made) {
+        EXPECT_EQ(Pieces(g), (std::vector<PieceWant>{{0, 0, 32, 32, 32, 32}}));
+      }
+    }
+    EXPECT_EQ(ps::LiveSurfaceCount(), surfaces + (c.made ? 2 : 0));
+    EXPECT_EQ(vexal::TexDataTable.Count, records + (c.made ? 2 : 0));
+  }
+}
+
+// A picture placed near the ends of the int range covers none of the graph: each piece
+// takes the fresh work texture's zeros. A cell of a shared texture placed far left is
+// filled from the picture's corner, as any place left of the picture is.
+TEST_F(Direct3DTest, APicturePlacedNearTheEndsOfTheIntRangeCoversNothing) {
+  Start3D();
+  const int bits = vexal::TextureBitDepth;
+  std::vector<uint8_t> bytes;
+  const vexal::GraphImage img = Picture(320, 240, &bytes);
+  vexal::GraphRecord* g = NewGraph(320, 240);  // pieces of 256 and 64 columns
+  ASSERT_EQ(vexal::D3DCreateGraphStorage(g), 0);
+  ps::Surface* left = vexal::GetTexData(static_cast<int>(g->Pieces[0]))->surface;
+  ps::Surface* right = vexal::GetTexData(static_cast<int>(g->Pieces[1]))->surface;
+  const struct { int x, y; } far[] = {{INT_MAX - 100, 0}, {0, INT_MAX - 10}, {INT_MAX, INT_MAX}};
+  for (const auto& c : far) {
+    ASSERT_EQ(vexal::D3DSetGraphImage(nullptr, nullptr, nullptr, 0, 0, g, 0, &img, nullptr), 0);
+    ASSERT_EQ(TexturePixel(right, 10, 20), Expected(266, 20, bits));
+    EXPECT_EQ(vexal::D3DSetGraphImage(nullptr, nullptr, nullptr, c.x, c.y, g, 0, &img, nullptr), 0)
+        << c.x << "," << c.y;
+    for (auto [s, x, y] : {std::tuple{left, 0, 0}, {left, 255, 239}, {right, 10, 20}, {right, 63, 239}}) {
+      EXPECT_EQ(TexturePixel(s, x, y), 0u) << c.x << "," << c.y << " at " << x << "," << y;
+    }
+  }
+  std::vector<vexal::GraphRecord*> cells = {NewGraph(32, 32), NewGraph(32, 32)};
+  ASSERT_EQ(vexal::D3DCreateDivGraphStorage(cells.data(), 2, 2, 1, 32, 32), 0);
+  ASSERT_EQ(vexal::D3DSetGraphImage(nullptr, nullptr, nullptr, INT_MIN, 0, cells[1], 0, &img, nullptr), 0);
+  ps::Surface* shared = vexal::GetTexData(static_cast<int>(cells[1]->Pieces[0]))->surface;
+  for (auto [x, y] : {std::pair{0, 0}, {40, 5}, {63, 31}}) EXPECT_EQ(TexturePixel(shared, x, y), Expected(x, y, bits));
 }
 
 TEST_F(Direct3DTest, TheTableRefusesItsTwelveThousandAndFirstRecordAndItsEndFollowsTheLastRecord) {

@@ -2,7 +2,9 @@
 // making, sharing and filling pieces, and bringing lost surfaces back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +45,7 @@ class DDrawStorageTest : public screentest::ScreenTest {
     ps::Unlock(s);
     return v;
   }
+  void PlaceFarOff(int bits);
 };
 
 TEST_F(DDrawStorageTest, WithoutTheDeviceEverySlotButTheDerivedOneFails) {
@@ -217,6 +220,64 @@ TEST_F(DDrawStorageTest, OnAnEightBitScreenEachPixelTakesItsPaletteEntry) {
       ::testing::ExitedWithCode(255), "");
   EXPECT_EQ(LinesWith("ＢＭＰデータからＢＭＰハンドルを作成する処理が失敗しました").size(), 1u);
 }
+
+// A picture or bitmap placed near the ends of the int range covers none of the graph,
+// whose pixels stay as they were, and its alpha plane is opaque: on a 32-bit screen
+// through the surface's memory, on an 8-bit one through device contexts.
+void DDrawStorageTest::PlaceFarOff(int bits) {
+  pd::SetDesktop(1024, 768, bits);
+  Start(1);
+  ASSERT_EQ(vexal::GetScreenColorBits(), bits);
+  const int bytes = bits / 8;
+  std::vector<uint8_t> rgb(64 * 32 * 3, 0x5A);
+  vexal::GraphImage picture{};
+  vexal::SetPixelFormat24(&picture.ColorFormat);
+  picture.Width = 64;
+  picture.Height = 32;
+  picture.Pitch = 64 * 3;
+  picture.Pixels = rgb.data();
+  const vexal::DibSection bitmap{64, 32, 24, rgb.data()};
+  vexal::ColorFormatRecord bitmap_format;
+  vexal::SetPixelFormat24(&bitmap_format);
+  vexal::GraphRecord* g = nullptr;
+  vexal::AddGraphHandle(8, 4, 0, 0, &g, 1);
+  ASSERT_EQ(vexal::DDrawCreateGraphStorage(g), 0);
+  const vexal::BmpDataRecord* p = vexal::GetBmpData(static_cast<int>(g->Pieces[0]));
+  auto rows = [&] {
+    ps::LockedRect l;
+    EXPECT_EQ(ps::Lock(p->Surface, nullptr, ps::kLockWait | ps::kLockReadOnly, &l), ps::Result::kOk);
+    std::vector<uint8_t> out;
+    for (int y = 0; y < 4; ++y) out.insert(out.end(), l.bits + y * l.pitch, l.bits + y * l.pitch + 8 * bytes);
+    ps::Unlock(p->Surface);
+    return out;
+  };
+  const struct {
+    int x, y;
+  } far[] = {{INT_MAX - 3, 0}, {0, INT_MAX - 1}, {INT_MAX, INT_MAX}, {INT_MIN, 0}, {0, INT_MIN}};
+  for (const auto& c : far) {
+    for (const int kind : {0, 1}) {
+      ps::LockedRect l;
+      ASSERT_EQ(ps::Lock(p->Surface, nullptr, ps::kLockWait, &l), ps::Result::kOk);
+      for (int y = 0; y < 4; ++y) std::memset(l.bits + y * l.pitch, 0x33, static_cast<size_t>(8 * bytes));
+      ps::Unlock(p->Surface);
+      if (p->AlphaPlane != nullptr) std::fill_n(p->AlphaPlane.get(), 8 * 4, uint8_t{0});
+      EXPECT_EQ(vexal::DDrawSetGraphImage(kind == 1 ? &bitmap_format : nullptr, kind == 1 ? &bitmap : nullptr, nullptr,
+                                          c.x, c.y, g, kind, kind == 0 ? &picture : nullptr, nullptr),
+                0)
+          << c.x << "," << c.y << " kind " << kind;
+      EXPECT_EQ(rows(), std::vector<uint8_t>(static_cast<size_t>(8 * 4 * bytes), 0x33))
+          << c.x << "," << c.y << " kind " << kind;
+      if (p->AlphaPlane != nullptr) {
+        EXPECT_EQ(std::vector<uint8_t>(p->AlphaPlane.get(), p->AlphaPlane.get() + 8 * 4),
+                  std::vector<uint8_t>(8 * 4, 0xFF))
+            << c.x << "," << c.y << " kind " << kind;
+      }
+    }
+  }
+}
+
+TEST_F(DDrawStorageTest, APicturePlacedNearTheEndsOfTheIntRangeCoversNothing) { PlaceFarOff(32); }
+TEST_F(DDrawStorageTest, APicturePlacedNearTheEndsOfTheIntRangeCoversNothingOnAnEightBitScreen) { PlaceFarOff(8); }
 
 TEST_F(DDrawStorageTest, ABitmapGoesInRowByRowWithAlphaFromItsBlueBytes) {
   Start(1);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,74 @@ TEST_F(DrawTargetTest, ScreenCopyTakesThePixelsFromTheTargetAtTheGraphsPlaces) {
     EXPECT_EQ(vexal::CopyScreenToGraph(c.x1, c.y1, c.x1 + record->Width, c.y1 + record->Height, c.into, c.flag), 0)
         << c.name;
     EXPECT_EQ(Pixels(Surface(c.into)), expected) << c.name;
+  }
+  DDrawState.UseGdiScreenCopy = 0;
+}
+
+// A window reaching past an edge of the desktop, or with its corner above or left of it:
+// the copy of the front screen reads only the desktop (the primary surface). The graph
+// takes the desktop's pixels where they are and keeps its own elsewhere; the copy it keeps
+// for a device loss holds the same pixels and zero elsewhere. Through either fast blit or
+// device contexts.
+TEST_F(DrawTargetTest, ACopyOfTheFrontScreenReadsOnlyWhatLiesOnTheDesktop) {
+  StartSmallWindow();
+  constexpr int kDesktopH = 768;
+  const int video_graph = Graph(8, 4);
+  vexal::SetUseVideoMemory(0);
+  const int system_graph = Graph(8, 4);
+  struct Case {
+    const char* name;
+    int client_x, client_y;  // the client area's corner on the 1024 x 768 desktop
+    int x1, y1;
+  };
+  const Case cases[] = {
+      {"past the right edge", kDesktopW - 6, 100, 0, 0},
+      {"past the bottom edge", 100, kDesktopH - 2, 0, 0},
+      {"past the bottom right corner", kDesktopW - 10, kDesktopH - 3, 2, 1},
+      {"past the left edge", -5, 100, 0, 0},
+      {"past the top edge", 100, -2, 0, 0},
+      {"corner above and left of the desktop", -5, -2, 1, 1},
+      {"wholly right of the desktop", kDesktopW + 6, 100, 0, 0},
+      {"wholly above and left of it", -40, -20, 3, 2},
+  };
+  struct Way {
+    const char* name;
+    int graph;
+    int gdi;
+  };
+  const Way ways[] = {{"video memory", video_graph, 0},
+                      {"system memory", system_graph, 0},
+                      {"system memory through device contexts", system_graph, 1}};
+  ASSERT_EQ(vexal::SetDrawTarget(vexal::kFrontScreen), 0);
+  for (const Case& c : cases) {
+    plat::window::UserMove(AppState.MainWindow, c.client_x, c.client_y);
+    ASSERT_EQ(DrawState.TargetRect.left, c.client_x) << c.name;
+    ASSERT_EQ(DrawState.TargetRect.top, c.client_y) << c.name;
+    for (const Way& w : ways) {
+      const std::string name = std::string(c.name) + ", " + w.name;
+      Paint(DDrawState.Primary, 0);  // tag 0: a copy through device contexts keeps no top byte
+      Paint(Surface(w.graph), 5);
+      DDrawState.UseGdiScreenCopy = w.gdi;
+      const Picture primary = Pixels(DDrawState.Primary), before = Pixels(Surface(w.graph));
+      Picture expected = before, kept{8, 4, std::vector<uint32_t>(8 * 4, 0)};
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const int sx = c.client_x + c.x1 + x, sy = c.client_y + c.y1 + y;
+          const bool in_area = c.x1 + x < kScreenW && c.y1 + y < kScreenH;
+          if (in_area && sx >= 0 && sx < kDesktopW && sy >= 0 && sy < kDesktopH) {
+            expected.pixels[static_cast<size_t>(y * 8 + x)] = primary.At(sx, sy);
+            kept.pixels[static_cast<size_t>(y * 8 + x)] = primary.At(sx, sy);
+          }
+        }
+      }
+      ASSERT_EQ(vexal::CopyScreenToGraph(c.x1, c.y1, c.x1 + 8, c.y1 + 4, w.graph, 1), 0) << name;
+      EXPECT_EQ(Pixels(Surface(w.graph)), expected) << name;
+      const vexal::KeptScreenCopy& copy = vexal::GetGraphRecord(w.graph)->ScreenCopy;
+      ASSERT_EQ(copy.Pixels.size(), size_t{8 * 4 * 4}) << name;
+      Picture kept_got{8, 4, std::vector<uint32_t>(8 * 4)};
+      std::memcpy(kept_got.pixels.data(), copy.Pixels.data(), copy.Pixels.size());
+      EXPECT_EQ(kept_got, kept) << name;
+    }
   }
   DDrawState.UseGdiScreenCopy = 0;
 }

@@ -3,13 +3,16 @@
 //
 // Only (x1, y1) places the copy: each piece receives the screen pixels at its own place
 // in the graph moved by (x1, y1), as far as the source reaches; x2 and y2 serve the
-// validation alone.
+// validation alone. Only what lies on the draw surface is read: a window reaching past an
+// edge of the desktop has no pixels there, and the graph keeps its own where none come.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/surface/display.h"
 #include "platform/surface/surface.h"
 #include "vexal/app/window/window_access.h"
+#include "vexal/d3d/d3d_device.h"
 #include "vexal/d3d/d3d_draw_state.h"
 #include "vexal/graphics/drawing/ddraw_row.h"
 #include "vexal/graphics/drawing/draw_state.h"
@@ -53,6 +56,17 @@ bool Refused(int x1, int y1, int x2, int y2, const SourceArea& area, const Graph
          y2 - y1 > graph.Height;
 }
 
+// The part of a rectangle of the draw surface's coordinates that lies on a surface of the
+// given size; empty when none of it does.
+ps::Rect OnSurface(int64_t left, int64_t top, int64_t right, int64_t bottom, ps::SurfaceSize surface) {
+  const int64_t l = std::max<int64_t>(left, 0), t = std::max<int64_t>(top, 0);
+  const int64_t r = std::min<int64_t>(right, surface.width), b = std::min<int64_t>(bottom, surface.height);
+  if (r <= l || b <= t) return {0, 0, 0, 0};
+  return {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
+}
+
+bool IsEmpty(const ps::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 void CopyPiece(const BmpDataRecord& piece, int x1, int y1, const SourceArea& area) {
   const int px = piece.GraphX + x1;
   const int py = piece.GraphY + y1;
@@ -60,13 +74,17 @@ void CopyPiece(const BmpDataRecord& piece, int x1, int y1, const SourceArea& are
   const int pw = px + piece.Width > area.w ? area.w - px : piece.Width;
   const int ph = py + piece.Height > area.h ? area.h - py : piece.Height;
   if (pw <= 0 || ph <= 0 || piece.Surface == nullptr) return;
-  const ps::Rect src{area.x + px, area.y + py, area.x + px + pw, area.y + py + ph};
+  const int64_t left = int64_t{area.x} + px, top = int64_t{area.y} + py;
+  const ps::Rect src = OnSurface(left, top, left + pw, top + ph, ps::GetSurfaceSize(DDrawState.DrawSurface));
+  if (IsEmpty(src)) return;
+  // Where the surface's left or top edge cuts the source, the piece is filled from as far in.
+  const int x = piece.X + static_cast<int>(src.left - left), y = piece.Y + static_cast<int>(src.top - top);
   // Video memory is never read through a device context; system memory may be, when
   // that measured faster at start-up.
   if (piece.InVideoMemory != 0) {
-    ps::BltFast(piece.Surface, piece.X, piece.Y, DDrawState.DrawSurface, &src, ps::kFastNoColorKey);
+    ps::BltFast(piece.Surface, x, y, DDrawState.DrawSurface, &src, ps::kFastNoColorKey);
   } else {
-    BltToScreenDC(piece.Surface, DDrawState.DrawSurface, piece.X, piece.Y, &src);
+    BltToScreenDC(piece.Surface, DDrawState.DrawSurface, x, y, &src);
   }
 }
 
@@ -86,6 +104,8 @@ int DDrawCopyScreenToGraph(int x1, int y1, int x2, int y2, GraphRecord* graph, i
 
 void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph) {
   if (graph == nullptr) return;
+  // Direct3D copies nothing onto a target it cannot use: the graph still holds what it kept.
+  if (graph->Row == kD3DRow && D3DTargetUnusable != 0) return;
   KeptScreenCopy& kept = graph->ScreenCopy;
   kept = KeptScreenCopy{};
   SourceArea area;
@@ -101,12 +121,20 @@ void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph) {
   kept.Pitch = kept.Width * bytes;
   kept.Format = format;
   kept.Pixels.assign(static_cast<size_t>(kept.Pitch) * static_cast<size_t>(kept.Height), 0);
-  // Graph pixel (x, y) holds the source's (x1 + x, y1 + y), as far as the source reaches.
-  const int w = std::min(kept.Width, area.w - x1), h = std::min(kept.Height, area.h - y1);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* from = locked.bits + static_cast<ptrdiff_t>(area.y + y1 + y) * locked.pitch +
-                          static_cast<ptrdiff_t>(area.x + x1) * bytes;
-    std::memcpy(kept.Pixels.data() + static_cast<size_t>(y) * kept.Pitch, from, static_cast<size_t>(w) * bytes);
+  // Graph pixel (x, y) holds the source's (x1 + x, y1 + y), as far as the source reaches
+  // and where the surface has it.
+  const int64_t origin_x = int64_t{area.x} + x1, origin_y = int64_t{area.y} + y1;
+  const ps::Rect on =
+      OnSurface(std::max<int64_t>(origin_x, area.x), std::max<int64_t>(origin_y, area.y),
+                std::min<int64_t>(origin_x + kept.Width, int64_t{area.x} + area.w),
+                std::min<int64_t>(origin_y + kept.Height, int64_t{area.y} + area.h), {locked.width, locked.height});
+  const size_t row_bytes = static_cast<size_t>(on.right - on.left) * static_cast<size_t>(bytes);
+  for (int y = on.top; y < on.bottom; ++y) {
+    const uint8_t* from =
+        locked.bits + static_cast<ptrdiff_t>(y) * locked.pitch + static_cast<ptrdiff_t>(on.left) * bytes;
+    uint8_t* to = kept.Pixels.data() + static_cast<size_t>(y - origin_y) * static_cast<size_t>(kept.Pitch) +
+                  static_cast<size_t>(on.left - origin_x) * static_cast<size_t>(bytes);
+    std::memcpy(to, from, row_bytes);
   }
   ps::Unlock(surface);
 }

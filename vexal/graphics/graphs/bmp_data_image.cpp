@@ -1,5 +1,6 @@
 // Putting a picture into a BMP data record's surface and alpha plane.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "vexal/app/startup/fatal_exit.h"
@@ -7,6 +8,7 @@
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/graphs/bmp_data_record.h"
 #include "vexal/graphics/graphs/bmp_data_table.h"
+#include "vexal/graphics/pictures/clip_rect.h"
 #include "vexal/graphics/pictures/dib_image.h"
 #include "vexal/graphics/pictures/dib_section.h"
 #include "vexal/graphics/pictures/graph_image.h"
@@ -99,9 +101,11 @@ struct PixelTarget {
 };
 
 // The part of the record's rectangle that a w x h source covers, in source coordinates.
+// A place near the end of the int range covers nothing rather than wrapping round.
 Rect Covered(const BmpDataRecord* r, int source_x, int source_y, int w, int h) {
-  return Rect{std::max(source_x, 0), std::max(source_y, 0), std::min(source_x + r->Width, w),
-              std::min(source_y + r->Height, h)};
+  return Rect{std::max(source_x, 0), std::max(source_y, 0),
+              std::min(SaturatedCoordinate(int64_t{source_x} + r->Width), w),
+              std::min(SaturatedCoordinate(int64_t{source_y} + r->Height), h)};
 }
 
 bool IsEmpty(const Rect& a) { return a.left >= a.right || a.top >= a.bottom; }
@@ -120,7 +124,7 @@ void BitmapPixelsToRecord(const ColorFormatRecord* format, const BitmapView& vie
 void BitmapAlphaToRecord(const void* alpha_bitmap, const Rect& c, int source_x, int source_y, BmpDataRecord* r) {
   FillAlpha(r);
   BitmapView alpha;
-  if (!ViewBitmap(alpha_bitmap, 24, &alpha)) return;
+  if (IsEmpty(c) || !ViewBitmap(alpha_bitmap, 24, &alpha)) return;
   for (int y = c.top; y < std::min(c.bottom, alpha.height); ++y) {
     uint8_t* plane = r->AlphaPlane.get() + static_cast<size_t>(r->Y + y - source_y) * r->AlphaPitch + r->X - source_x;
     for (int x = c.left; x < std::min(c.right, alpha.width); ++x) plane[x] = alpha.Row(y)[x * 3];
@@ -145,9 +149,15 @@ void PixelsByLock(BmpDataRecord* r, const Source& s) {
     FatalErrorExit("ＢＭＰサーフェスのロックに失敗しました");
   }
   const PixelTarget t{locked.bits, locked.pitch, &DDrawState.Screen.Format, r->X, r->Y};
+  // Inside the covered part the picture's place less the caller's is less than the
+  // record's size; outside it there is nothing to convert.
+  if (IsEmpty(s.covered)) {
+    ps::Unlock(r->Surface);
+    return;
+  }
   if (s.kind == 1) {
     BitmapPixelsToRecord(s.format, s.view, s.covered, s.x, s.y, t);
-  } else if (!IsEmpty(s.covered)) {
+  } else {
     const GraphImage& p = *s.picture;
     ConvertImageFormat(t.bits, t.pitch, t.format, p.Pixels, p.Pitch, &p.ColorFormat, nullptr, 0, nullptr,
                        t.x + s.covered.left - s.x, t.y + s.covered.top - s.y, &s.covered, 0, 0, 0, 0, 0);
