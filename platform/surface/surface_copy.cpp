@@ -4,7 +4,7 @@
 // between two rectangles that share no byte gives the same pixels when a lane is done
 // twice, and so does a fill). Rectangles whose rows follow each other without a gap are
 // one long row. Each loop body is compiled for 128-bit vectors, which every x86-64 has,
-// and for 256-bit ones, taken when the processor has them.
+// and for 256-bit ones; RunVectorLoop takes the width the processor (or a test) allows.
 #include "platform/surface/surface_copy.h"
 
 #include <cstddef>
@@ -20,7 +20,6 @@ using sys::LoadVector;
 using sys::StoreVector;
 
 constexpr int kNarrow = 16;  // bytes of a vector every x86-64 has
-constexpr int kWide = 32;    // bytes of the wider ones
 
 template <typename P>
 P Load(const uint8_t* p) {
@@ -101,41 +100,33 @@ NL_VECTOR_BODY void KeyedRows(uint8_t* d, int32_t dst_pitch, const uint8_t* s, i
   }
 }
 
-// Rows of two rectangles that share no byte.
-template <typename P, int Widest>
-NL_VECTOR_BODY void KeyedDisjointBody(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch, int w,
-                                      int h, P key) {
-  size_t row = static_cast<size_t>(w) * sizeof(P);
-  if (dst_pitch == src_pitch && static_cast<size_t>(dst_pitch) == row) {
-    row *= static_cast<size_t>(h);
-    h = 1;
-  }
-  if (Widest > kNarrow && row >= static_cast<size_t>(Widest)) {
-    KeyedRows<P, Widest>(dst, dst_pitch, src, src_pitch, row, h, key);
-  } else if (row >= static_cast<size_t>(kNarrow)) {
-    KeyedRows<P, kNarrow>(dst, dst_pitch, src, src_pitch, row, h, key);
-  } else {
-    for (int y = 0; y < h; ++y) {
-      uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dst_pitch;
-      const uint8_t* s = src + static_cast<ptrdiff_t>(y) * src_pitch;
-      for (size_t x = 0; x < row; x += sizeof(P)) {
-        const P v = Load<P>(s + x);
-        if (v != key) Store<P>(d + x, v);
+// Rows of two rectangles that share no byte, in vectors of up to Widest bytes.
+template <typename P>
+struct KeyedDisjoint {
+  template <int Widest>
+  NL_VECTOR_BODY static void Run(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch, int w, int h,
+                                 P key) {
+    size_t row = static_cast<size_t>(w) * sizeof(P);
+    if (dst_pitch == src_pitch && static_cast<size_t>(dst_pitch) == row) {
+      row *= static_cast<size_t>(h);
+      h = 1;
+    }
+    if (Widest > kNarrow && row >= static_cast<size_t>(Widest)) {
+      KeyedRows<P, Widest>(dst, dst_pitch, src, src_pitch, row, h, key);
+    } else if (row >= static_cast<size_t>(kNarrow)) {
+      KeyedRows<P, kNarrow>(dst, dst_pitch, src, src_pitch, row, h, key);
+    } else {
+      for (int y = 0; y < h; ++y) {
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dst_pitch;
+        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * src_pitch;
+        for (size_t x = 0; x < row; x += sizeof(P)) {
+          const P v = Load<P>(s + x);
+          if (v != key) Store<P>(d + x, v);
+        }
       }
     }
   }
-}
-
-template <typename P>
-void KeyedDisjoint(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch, int w, int h, P key) {
-  KeyedDisjointBody<P, kNarrow>(dst, dst_pitch, src, src_pitch, w, h, key);
-}
-
-template <typename P>
-NL_WIDE_VECTOR_TARGET void KeyedDisjointWide(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,
-                                             int w, int h, P key) {
-  KeyedDisjointBody<P, kWide>(dst, dst_pitch, src, src_pitch, w, h, key);
-}
+};
 
 // Rows of two rectangles that share no byte, short enough that a call of memmove a row
 // would cost more than the row (the chips of a map): whole vectors, then the last one from
@@ -159,27 +150,20 @@ NL_VECTOR_BODY void ShortRows(uint8_t* d, int32_t dst_pitch, const uint8_t* s, i
   }
 }
 
-template <int Widest>
-NL_VECTOR_BODY void ShortRowsBody(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch, size_t row,
-                                  int h) {
-  if (Widest > kNarrow && row >= static_cast<size_t>(Widest)) {
-    ShortRows<Widest>(dst, dst_pitch, src, src_pitch, row, h);
-  } else if (row >= static_cast<size_t>(kNarrow)) {
-    ShortRows<kNarrow>(dst, dst_pitch, src, src_pitch, row, h);
-  } else {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(dst + static_cast<ptrdiff_t>(y) * dst_pitch, src + static_cast<ptrdiff_t>(y) * src_pitch, row);
+struct CopyShortRows {
+  template <int Widest>
+  NL_VECTOR_BODY static void Run(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch, size_t row,
+                                 int h) {
+    if (Widest > kNarrow && row >= static_cast<size_t>(Widest)) {
+      ShortRows<Widest>(dst, dst_pitch, src, src_pitch, row, h);
+    } else if (row >= static_cast<size_t>(kNarrow)) {
+      ShortRows<kNarrow>(dst, dst_pitch, src, src_pitch, row, h);
+    } else {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(dst + static_cast<ptrdiff_t>(y) * dst_pitch, src + static_cast<ptrdiff_t>(y) * src_pitch, row);
+    }
   }
-}
-
-void CopyShortRows(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch, size_t row, int h) {
-  ShortRowsBody<kNarrow>(dst, dst_pitch, src, src_pitch, row, h);
-}
-
-NL_WIDE_VECTOR_TARGET void CopyShortRowsWide(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,
-                                             size_t row, int h) {
-  ShortRowsBody<kWide>(dst, dst_pitch, src, src_pitch, row, h);
-}
+};
 
 bool Overlap(const uint8_t* a, int32_t a_pitch, const uint8_t* b, int32_t b_pitch, int w_bytes, int h) {
   const uintptr_t a0 = reinterpret_cast<uintptr_t>(a);
@@ -206,10 +190,8 @@ __attribute__((always_inline)) inline void CopyKeyedAs(uint8_t* dst, int32_t dst
   const size_t row = static_cast<size_t>(w) * sizeof(P);
   if (Overlap(dst, dst_pitch, src, src_pitch, static_cast<int>(row), h)) {
     KeyedOverlapping<P>(dst, dst_pitch, src, src_pitch, w, h, key);
-  } else if (sys::UseWideVectors()) {
-    KeyedDisjointWide<P>(dst, dst_pitch, src, src_pitch, w, h, key);
   } else {
-    KeyedDisjoint<P>(dst, dst_pitch, src, src_pitch, w, h, key);
+    sys::RunVectorLoop<KeyedDisjoint<P>>(dst, dst_pitch, src, src_pitch, w, h, key);
   }
 }
 
@@ -223,10 +205,7 @@ void CopyAs(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pit
     if (dst_pitch == src_pitch && static_cast<size_t>(dst_pitch) == row) {
       std::memmove(dst, src, row * static_cast<size_t>(h));
     } else if (row <= kShortRow && !Overlap(dst, dst_pitch, src, src_pitch, static_cast<int>(row), h)) {
-      if (sys::UseWideVectors())
-        CopyShortRowsWide(dst, dst_pitch, src, src_pitch, row, h);
-      else
-        CopyShortRows(dst, dst_pitch, src, src_pitch, row, h);
+      sys::RunVectorLoop<CopyShortRows>(dst, dst_pitch, src, src_pitch, row, h);
     } else if (backward) {
       CopyLoop<P, false, true>(dst, dst_pitch, src, src_pitch, w, h, k);
     } else {
@@ -261,34 +240,27 @@ NL_VECTOR_BODY void FillRowVectors(uint8_t* d, size_t n, P value) {
   if (i < n) StoreVector(d + n - Bytes, first);  // n is whole pixels: the phase of the first
 }
 
-template <typename P, int Widest>
-NL_VECTOR_BODY void FillBody(uint8_t* dst, int32_t pitch, int w, int h, P value) {
-  size_t row = static_cast<size_t>(w) * sizeof(P);
-  if (static_cast<size_t>(pitch) == row) {
-    row *= static_cast<size_t>(h);
-    h = 1;
-  }
-  for (int y = 0; y < h; ++y) {
-    uint8_t* d = dst + static_cast<ptrdiff_t>(y) * pitch;
-    if (Widest > kNarrow && row >= static_cast<size_t>(Widest)) {
-      FillRowVectors<P, Widest>(d, row, value);
-    } else if (row >= static_cast<size_t>(kNarrow)) {
-      FillRowVectors<P, kNarrow>(d, row, value);
-    } else {
-      for (size_t x = 0; x < row; x += sizeof(P)) Store<P>(d + x, value);
+template <typename P>
+struct Fill {
+  template <int Widest>
+  NL_VECTOR_BODY static void Run(uint8_t* dst, int32_t pitch, int w, int h, P value) {
+    size_t row = static_cast<size_t>(w) * sizeof(P);
+    if (static_cast<size_t>(pitch) == row) {
+      row *= static_cast<size_t>(h);
+      h = 1;
+    }
+    for (int y = 0; y < h; ++y) {
+      uint8_t* d = dst + static_cast<ptrdiff_t>(y) * pitch;
+      if (Widest > kNarrow && row >= static_cast<size_t>(Widest)) {
+        FillRowVectors<P, Widest>(d, row, value);
+      } else if (row >= static_cast<size_t>(kNarrow)) {
+        FillRowVectors<P, kNarrow>(d, row, value);
+      } else {
+        for (size_t x = 0; x < row; x += sizeof(P)) Store<P>(d + x, value);
+      }
     }
   }
-}
-
-template <typename P>
-void Fill(uint8_t* dst, int32_t pitch, int w, int h, P value) {
-  FillBody<P, kNarrow>(dst, pitch, w, h, value);
-}
-
-template <typename P>
-NL_WIDE_VECTOR_TARGET void FillWide(uint8_t* dst, int32_t pitch, int w, int h, P value) {
-  FillBody<P, kWide>(dst, pitch, w, h, value);
-}
+};
 
 template <typename P>
 void FillAs(uint8_t* dst, int32_t pitch, int w, int h, uint32_t value) {
@@ -299,10 +271,8 @@ void FillAs(uint8_t* dst, int32_t pitch, int w, int h, uint32_t value) {
       return;
     }
     for (int y = 0; y < h; ++y) std::memset(dst + static_cast<ptrdiff_t>(y) * pitch, v, static_cast<size_t>(w));
-  } else if (sys::UseWideVectors()) {
-    FillWide<P>(dst, pitch, w, h, v);
   } else {
-    Fill<P>(dst, pitch, w, h, v);
+    sys::RunVectorLoop<Fill<P>>(dst, pitch, w, h, v);
   }
 }
 

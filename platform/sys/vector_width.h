@@ -1,7 +1,8 @@
 // How wide the pixel loops' vectors are. Every x86-64 processor has 128-bit vectors (SSE2),
-// which the default build uses everywhere; the loops that have a 256-bit form (AVX2) take
-// it per call when the processor has one. Tests can hold either answer, so that both forms
-// are checked on one machine.
+// which the default build uses everywhere; every loop written in vectors (the blitter's,
+// the shapes', the surface copies and fills, the doubled screen's row) is one body run
+// through RunVectorLoop, which takes the 256-bit form (AVX2) per call when the processor
+// has it. Tests can hold either answer, so that both forms are checked on one machine.
 #pragma once
 
 #include <atomic>
@@ -53,8 +54,8 @@ NL_VECTOR_BODY void StoreVector(void* at, const V& v) {
   std::memcpy(at, &v, sizeof v);
 }
 
-// Runs Loop::Run<Bytes>(args...) with the widest vectors the processor offers. Loop::Run
-// is an NL_VECTOR_BODY template over the vector size in bytes.
+// Runs Loop::Run<Bytes>(args...) with the widest vectors allowed: the processor's, or the
+// width a test holds. Loop::Run is an NL_VECTOR_BODY template over the vector size in bytes.
 template <class Loop, class... Args>
 void RunNarrowVectors(Args... args) {
   Loop::template Run<16>(args...);

@@ -24,7 +24,9 @@ struct BlitSettings {
   uint32_t KeyValue = 0;                  // the key in the screen's pixel format
 };
 
-// Where the pixels are: w x h of each, rows `Pitch` bytes apart.
+// Where the pixels are: w x h of each, rows `Pitch` bytes apart. The source shares no pixel
+// with the destination (a graph drawn over its own place is read from a copy), so no loop
+// depends on the order it writes in; d may be the destination itself.
 struct BlitPixels {
   const uint8_t* Source = nullptr;
   ptrdiff_t SourcePitch = 0;

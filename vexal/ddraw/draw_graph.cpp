@@ -1,13 +1,21 @@
 // The graph blitter's call: clipping, the choice between the surface stand-in's fast blit
-// and the per-pixel loops, the work-surface copies and the locks. Nothing here allocates:
-// 8 x 8 glyphs and 16 x 16 tiles are most of the calls.
+// and the per-pixel loops, the work-surface copies and the locks. Nothing here allocates
+// (but the copy of a graph drawn over itself that work surface 2 cannot hold): 8 x 8 glyphs
+// and 16 x 16 tiles are most of the calls.
 //
 // The work surfaces are screen-sized. A rectangle larger than them (a graph target larger
 // than the screen) is read in place instead of through them, which gives the same pixels.
+//
+// A graph drawn onto itself over its own place reads the picture as it was before the
+// call, as a piece in video memory does (through work surface 2) and the plain path's copy
+// does: read in place, the loops would read pixels they have just written, in an order that
+// depends on the vector width.
 #include "vexal/ddraw/draw_graph.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/surface/surface.h"
 #include "vexal/app/startup/fatal_exit.h"
@@ -47,6 +55,10 @@ struct Placement {
 };
 
 bool HasAlphaPlane(const BmpDataRecord& piece) { return piece.MaskFlag != 0 && piece.AlphaPlane != nullptr; }
+
+bool Overlaps(const ps::Rect& a, const ps::Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 bool FitsWorkSurface(const ps::Surface* work, int w, int h) {
   if (work == nullptr) return false;
@@ -154,7 +166,8 @@ int SoftwareDraw(ps::Surface* dest, bool dest_is_mask, const BmpDataRecord& piec
   }
   ps::Surface* source = piece.Surface;
   ps::Rect source_rect = SourceRect(p);
-  if (piece.InVideoMemory != 0 && FitsWorkSurface(DDrawState.Work2, p.w, p.h)) {
+  const bool over_itself = source == dest && Overlaps(source_rect, DestRect(p));
+  if ((piece.InVideoMemory != 0 || over_itself) && FitsWorkSurface(DDrawState.Work2, p.w, p.h)) {
     source = DDrawState.Work2;
     BltToScreenDC(source, piece.Surface, 0, 0, &source_rect);
     source_rect = {0, 0, p.w, p.h};
@@ -163,12 +176,21 @@ int SoftwareDraw(ps::Surface* dest, bool dest_is_mask, const BmpDataRecord& piec
   const ps::Rect dest_rect = DestRect(p);
   ps::LockedRect d, s, w;
   if (ps::Lock(dest, &dest_rect, ps::kLockWait, &d) != ps::Result::kOk) FatalErrorExit(kDestLockFailed);
-  // A graph drawn onto itself is read through the lock it is written through.
+  // A graph drawn onto itself is read through the lock it is written through; over its own
+  // place and too large for work surface 2, from a copy of the source area.
   const bool own_surface = source == dest;
+  std::vector<uint8_t> own_copy;
   if (own_surface) {
     const int bytes = ps::GetSurfaceInfo(dest).format.bit_count / 8;
     s = d;
     s.bits = d.bits + (source_rect.top - dest_rect.top) * d.pitch + (source_rect.left - dest_rect.left) * bytes;
+    if (over_itself) {
+      const size_t row = static_cast<size_t>(p.w) * bytes;
+      own_copy.resize(row * p.h);
+      for (int y = 0; y < p.h; ++y) std::memcpy(own_copy.data() + y * row, s.bits + y * s.pitch, row);
+      s.bits = own_copy.data();
+      s.pitch = static_cast<int32_t>(row);
+    }
   } else if (ps::Lock(source, &source_rect, ps::kLockWait | ps::kLockReadOnly, &s) != ps::Result::kOk) {
     ps::Unlock(dest);
     FatalErrorExit(kSourceLockFailed);

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "platform/sys/vector_width.h"
 #include "vexal/d3d/d3d_draw_state.h"
 #include "vexal/graphics/drawing/ddraw_row.h"
 #include "vexal/graphics/drawing/draw_state.h"
@@ -26,17 +28,6 @@ namespace vexal {
 namespace {
 
 namespace w = warp;
-
-// The doubling loop is vectorised (which -O2 leaves undone) and also built for 256-bit
-// vectors, chosen at load time where the processor has them (GCC only: clang cannot
-// clone templates and ignores optimize).
-#if defined(__clang__)
-#define NL_WARP_WIDE_VECTORS
-#elif defined(__x86_64__)
-#define NL_WARP_WIDE_VECTORS __attribute__((target_clones("avx2", "default"), optimize("O3")))
-#else
-#define NL_WARP_WIDE_VECTORS __attribute__((optimize("O3")))
-#endif
 
 constexpr int64_t kOne = 0x10000;            // 1.0 in 16.16
 constexpr int64_t kMaxSide = 0x10000;        // sides this long wrap the 16.16 scale
@@ -100,18 +91,48 @@ struct Pixels {
   const std::vector<int>* Rows;  // source block row of each destination row
 };
 
-// Every source pixel of a row twice, from src onwards: the doubled screen's row.
+// Every source pixel of a row twice, from src onwards: the doubled screen's row. A vector
+// of pixels becomes two, each pixel beside its copy; a row that does not end on a whole
+// vector takes its last one from its end again (the source is never the row written: a
+// graph stretched onto its own surface is read from a copy, so a pair written twice is the
+// same pair).
 template <class Pixel>
-NL_WARP_WIDE_VECTORS void DoubleRow(const uint8_t* __restrict src, uint8_t* __restrict out, int pairs) {
-  using Pair = std::conditional_t<sizeof(Pixel) == 4, uint64_t, uint32_t>;
-  constexpr Pair kTwice = static_cast<Pair>(sizeof(Pixel) == 4 ? 0x100000001ull : 0x10001ull);
-  for (int k = 0; k < pairs; ++k) {
-    Pixel s;
-    std::memcpy(&s, src + k * sizeof(Pixel), sizeof s);
-    const Pair two = static_cast<Pair>(s) * kTwice;
-    std::memcpy(out + k * sizeof(Pair), &two, sizeof two);
+struct DoubleRow {
+  template <int Bytes, std::size_t... I>
+  NL_VECTOR_BODY static void Pairs(const uint8_t* src, uint8_t* out, std::index_sequence<I...>) {
+    using V = std::conditional_t<sizeof(Pixel) == 4, typename plat::sys::Vectors<Bytes>::U32,
+                                 typename plat::sys::Vectors<Bytes>::U16>;
+    constexpr std::size_t kHalf = sizeof...(I) / 2;
+    V v;
+    plat::sys::LoadVector(&v, src);
+    const V low = __builtin_shufflevector(v, v, (I / 2)...);
+    const V high = __builtin_shufflevector(v, v, (kHalf + I / 2)...);
+    plat::sys::StoreVector(out, low);
+    plat::sys::StoreVector(out + Bytes, high);
   }
-}
+
+  template <int Bytes>
+  NL_VECTOR_BODY static void Run(const uint8_t* src, uint8_t* out, int pairs) {
+    constexpr int kLanes = Bytes / static_cast<int>(sizeof(Pixel));
+    using Lanes = std::make_index_sequence<kLanes>;
+    int k = 0;
+    if (pairs >= kLanes) {
+      for (; k + kLanes <= pairs; k += kLanes)
+        Pairs<Bytes>(src + k * sizeof(Pixel), out + 2 * k * sizeof(Pixel), Lanes{});
+      if (k < pairs) {
+        k = pairs - kLanes;
+        Pairs<Bytes>(src + k * sizeof(Pixel), out + 2 * k * sizeof(Pixel), Lanes{});
+      }
+      return;
+    }
+    for (; k < pairs; ++k) {
+      Pixel s;
+      std::memcpy(&s, src + k * sizeof(Pixel), sizeof s);
+      std::memcpy(out + 2 * k * sizeof(Pixel), &s, sizeof s);
+      std::memcpy(out + (2 * k + 1) * sizeof(Pixel), &s, sizeof s);
+    }
+  }
+};
 
 // Whether the columns are an unmirrored doubling: 0, 0, 1, 1, 2, 2 ... from some column.
 bool IsDoubling(const std::vector<int>& columns, int* first) {
@@ -137,9 +158,11 @@ void PlainStretch(const Pixels& p, bool keyed, uint32_t key, const std::vector<i
       continue;
     }
     const uint8_t* src = p.Source + sr * p.SourcePitch;
-    if (!keyed && doubled) {
-      DoubleRow<Pixel>(src + first * bpp, out, p.Width / 2);
-      continue;
+    if constexpr (sizeof(Pixel) > 1) {
+      if (!keyed && doubled) {
+        plat::sys::RunVectorLoop<DoubleRow<Pixel>>(src + first * bpp, out, p.Width / 2);
+        continue;
+      }
     }
     if (!keyed) {
       for (int j = 0; j < p.Width; ++j)

@@ -16,6 +16,7 @@
 #include "platform/surface/display.h"
 #include "platform/surface/surface.h"
 #include "tests/support/surface_picture.h"
+#include "tests/support/vector_widths.h"
 #include "tests/vexal/app/library_fixture.h"
 #include "vexal/app/startup/library.h"
 #include "vexal/app/window/window_mode.h"
@@ -287,6 +288,62 @@ TEST_P(DrawGraphFormats, WhiteOverWhiteAtHalfGivesOneStepBelowWhite) {
   EXPECT_EQ(after.at(7, 6), f.white);
 }
 
+// A graph drawn onto itself reads the picture as it was before the call, as a graph in video
+// memory does through work surface 2 and the plain path's copy does: shifted 1 to 9 pixels
+// either way, a row up and down, in every rule, keyed and not, from system and from video
+// memory, in each vector width.
+TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
+  const Screen& f = *GetParam();
+  Start(f);
+  const int plain = Piece(64, 4, 0xFF00FF);
+  const int alpha = Piece(64, 4, 0xFF00FF, {0, 1, 127, 128, 254, 255});
+  const uint32_t dim = vexal::MakeBrightValue(254, 128, 0);
+  const Look looks[] = {
+      {0, 255},       // the plain path
+      {0, 255, dim},  // copy with brightness
+      {1, 64},
+      {1, 100},
+      {1, 128},
+      {1, 200},                            // the fine table blend (128: halves)
+      {1, 100, dim},                       // the table blend's rows
+      {1, 100, vexal::kBrightNone, true},  // sixteenths
+      {1, 127, vexal::kBrightNone, true},  // the coarse half
+      {2, 200},
+      {2, 255, vexal::kBrightNone, true},
+      {3, 100},
+      {7, 0},  // xor (16-bit only)
+  };
+  int n = 0;
+  nltest::ForEachVectorWidth([&] {
+    for (int index : {plain, alpha}) {
+      vexal::BmpDataRecord* r = vexal::GetBmpData(index);
+      const Picture picture = Read(r->Surface);
+      DDrawState.DrawSurface = r->Surface;
+      DrawState.TargetRect = {r->X, r->Y, r->X + r->Width, r->Y + r->Height};
+      DrawState.DrawArea = {0, 0, r->Width, r->Height};
+      for (const uint8_t in_video : {0, 1})
+        for (Look look : looks)
+          for (const bool trans : {false, true})
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -9; dx <= 9; ++dx) {
+                if (dx == 0 && dy == 0) continue;
+                look.trans = trans;
+                r->InVideoMemory = in_video;
+                DrawState.TargetInVideoMemory = ++n % 2;  // d read in place or through work surface 1
+                Write(r->Surface, picture);
+                DrawAndCheck(r->Surface, index, dx, dy, look, f.magenta,
+                             std::string(f.name) + (index == alpha ? " alpha plane" : "") + " video " +
+                                 std::to_string(in_video) + " mode " + std::to_string(look.mode) + " p " +
+                                 std::to_string(look.param) + " coarse " + std::to_string(look.coarse) + " bright " +
+                                 std::to_string(look.bright != vexal::kBrightNone) + " trans " + std::to_string(trans) +
+                                 " at " + std::to_string(dx) + "," + std::to_string(dy));
+                if (HasFailure()) return;
+              }
+      Write(r->Surface, picture);
+    }
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, DrawGraphFormats, ::testing::Values(&kXrgb32, &k565, &k555),
                          [](const auto& info) { return std::string("Rgb") + info.param->name; });
 
@@ -318,7 +375,8 @@ TEST_F(DrawGraphTest, NothingToDrawLocksAndBlitsNothing) {
 }
 
 // With a graph target larger than the screen the work surfaces are too small: the
-// rectangle is read in place and drawn whole, with the same pixels.
+// rectangle is read in place (or from a copy, drawn onto itself) and drawn whole, with the
+// same pixels.
 TEST_F(DrawGraphTest, AGraphTargetLargerThanTheScreenIsDrawnWhole) {
   Start(kXrgb32);
   const int target = vexal::AddBmpData(400, 300, 0, 0, 0, 0, nullptr, 0, 0, 0);
@@ -333,6 +391,15 @@ TEST_F(DrawGraphTest, AGraphTargetLargerThanTheScreenIsDrawnWhole) {
   DrawAndCheck(dest, in_video, 0, 0, {1, 100, vexal::kBrightNone, false, true}, kXrgb32.magenta, "video memory");
   DDrawState.UseGdiScreenCopy = 1;  // the keyed detour through work surface 1
   DrawAndCheck(dest, in_video, 0, 0, {0, 255, vexal::kBrightNone, false, true}, kXrgb32.magenta, "keyed detour");
+  // Onto itself, over its own place: too large for work surface 2, read from a copy.
+  DDrawState.UseGdiScreenCopy = 0;
+  const vexal::BmpDataRecord* self = vexal::GetBmpData(in_video);
+  DDrawState.DrawSurface = self->Surface;
+  DrawState.TargetRect = {self->X, self->Y, self->X + 400, self->Y + 300};
+  nltest::ForEachVectorWidth([&] {
+    DrawAndCheck(self->Surface, in_video, 5, 1, {1, 100, vexal::kBrightNone, false, true}, kXrgb32.magenta,
+                 "onto itself");
+  });
 }
 
 // Through device contexts a keyed screen-sized piece goes by work surface 1, which must key

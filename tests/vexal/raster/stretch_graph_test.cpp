@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "tests/support/vector_widths.h"
 #include "vexal/ddraw/draw_graph.h"
 #include "vexal/graphics/drawing/ddraw_row.h"
 #include "warp_fixture.h"
@@ -37,16 +40,42 @@ Picture Stretched(const Picture& before, const TestGraph& g, int x1, int y1, int
   return out;
 }
 
-// The doubled screen: 320 x 240 onto 640 x 480 puts each source pixel in a 2 x 2 block.
-TEST_P(StretchGraph, DoublesAScreenIntoTwoByTwoBlocks) {
+// The doubled screen: 320 x 240 onto 640 x 480 puts each source pixel in a 2 x 2 block. So
+// do rows of 1 to 40 pixels doubled at an odd place, whole and cut by the draw area at an
+// even column, so that rows end at every lane of a vector; in each vector width.
+TEST_P(StretchGraph, DoublesIntoTwoByTwoBlocksInEachVectorWidth) {
   Start(*GetParam(), 640, 480);
   auto g = Graph(320, 240, -1);
-  EXPECT_EQ(vexal::G_DDraw_DrawExtendGraph(0, 0, 640, 480, &g->record, 0), 0);
-  const Picture after = Read(vexal::DDrawState.Back);
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) wrong += after.at(x, y) != g->pixels.at(x / 2, y / 2);
-  EXPECT_EQ(wrong, 0);
+  std::vector<std::unique_ptr<TestGraph>> rows;
+  for (int w = 1; w <= 40; ++w) rows.push_back(Graph(w, 2, -1));
+  nltest::ForEachVectorWidth([&] {
+    vexal::DrawState.DrawArea = {0, 0, 640, 480};
+    FillBack();
+    EXPECT_EQ(vexal::G_DDraw_DrawExtendGraph(0, 0, 640, 480, &g->record, 0), 0);
+    const Picture after = Read(vexal::DDrawState.Back);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) wrong += after.at(x, y) != g->pixels.at(x / 2, y / 2);
+    EXPECT_EQ(wrong, 0);
+    // Each row doubled onto rows of its own.
+    for (const vexal::Rect area : {vexal::Rect{0, 0, 640, 480}, vexal::Rect{107, 0, 640, 480}}) {
+      vexal::DrawState.DrawArea = area;
+      FillBack();
+      Picture expected = Read(vexal::DDrawState.Back);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const int w = rows[i]->pixels.w, y = 31 + 4 * static_cast<int>(i);
+        if (101 + 2 * w <= area.left) continue;
+        EXPECT_EQ(vexal::G_DDraw_DrawExtendGraph(101, y, 101 + 2 * w, y + 4, &rows[i]->record, 0), 0);
+        expected = Stretched(expected, *rows[i], 101, y, 101 + 2 * w, y + 4, area);
+      }
+      const Picture after = Read(vexal::DDrawState.Back);
+      for (size_t i = 0; i < rows.size(); ++i)
+        for (int y = 31 + 4 * static_cast<int>(i); y < 35 + 4 * static_cast<int>(i); ++y)
+          for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(after.at(x, y), expected.at(x, y)) << "width " << i + 1 << " area left " << area.left;
+      EXPECT_TRUE(after == expected);
+    }
+  });
 }
 
 TEST_P(StretchGraph, ScalesMirrorsAndClipsLikeTheUnclippedDraw) {
