@@ -192,6 +192,42 @@ TEST_F(BattleTest, RetryAfterDefeatKeepsTheEncounterList) {
   EXPECT_EQ(D().EncounterList[0], 1u);
 }
 
+// The wipe-out question: the first answer fights again in the battle mode; the other two
+// go back to the title, whose mode number is 3, the last with its joke first.
+TEST_F(BattleTest, TheWipeOutQuestionFightsAgainOrGoesBackToTheTitle) {
+  static int titles = 0;
+  static constexpr struct {
+    int choice, mode, titles;
+    bool secret;
+  } kCases[] = {{0, 2, 0, false}, {1, 3, 1, false}, {2, 3, 1, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.choice);
+    game::BattleHooks bh = game::CurrentBattleHooks();
+    bh.enter_title = [] { ++titles; };
+    game::SetBattleHooks(bh);
+    titles = 0;
+    datatest::Popups.clear();
+    SetMember(0, 30, {1, 1, 1, 1});
+    SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+    Start({1});
+    Mode = 2;
+    TheBattle.phase = game::kPhaseContinue;
+    TheBattle.input_last_phase = game::kPhaseContinue;
+    TheBattle.input_wait = 0;
+    TheBattle.continue_choice = c.choice;
+    Decide = true;
+    TheBattle.UpdateBattleInput();
+    Decide = false;
+    EXPECT_EQ(Mode, c.mode);
+    EXPECT_EQ(titles, c.titles);
+    EXPECT_EQ(datatest::Popups,
+              c.secret ? std::vector<std::string>{"それは＿ひみつです。"} : std::vector<std::string>{});
+    if (c.choice == 0) {
+      EXPECT_EQ(TheBattle.phase, game::kPhaseAppear);
+    }
+  }
+}
+
 // Phase 1's decide: usable when the kind is not 4 or 201-299, the id is set, the PP cost
 // is met, and the kind is 300 or more, or the count (a signed 16-bit value) is above 0,
 // or the kind is 51.
