@@ -52,7 +52,7 @@ TEST_F(PartyTest, ArmourIsRefusedWhereItsPlaceIsTaken) {
     const int result = d.EquipFromBag(0, c.slot, 5);
     if (c.message != nullptr) {
       EXPECT_EQ(result, 1);
-      EXPECT_EQ(Sounds, std::vector<int>{kSoundRefused});
+      EXPECT_EQ(Sounds, std::vector<int>{4});
       EXPECT_EQ(Popups, std::vector<std::string>{c.message});
       EXPECT_EQ(d.Equipment, before);
       EXPECT_EQ(d.ItemBag[5].id, c.item);
@@ -102,7 +102,7 @@ TEST_F(PartyTest, AnOwnAbilityCannotBeTakenOff) {
   EXPECT_EQ(d.EquipFromBag(2, 0, 0), 1);
   EXPECT_EQ(d.Equipment[2][0].id, 360);
   EXPECT_EQ(d.ItemBag[0].id, 601);
-  EXPECT_EQ(Sounds, (std::vector<int>{kSoundRefused, kSoundRefused}));
+  EXPECT_EQ(Sounds, (std::vector<int>{4, 4}));
   const std::string own = "だいじな＿のうりょくなので＿はずすことは＿できません!";
   EXPECT_EQ(Popups, (std::vector<std::string>{own, own}));
 }
@@ -141,12 +141,12 @@ TEST_F(PartyTest, BuyingTellsWhyItIsRefusedAndPaysOnlyForWhatIsReceived) {
     if (c.message != nullptr) {
       EXPECT_EQ(d.BuyItem(20), 1);
       EXPECT_EQ(Popups, std::vector<std::string>{c.message});
-      EXPECT_EQ(Sounds, std::vector<int>{kSoundRefused});
+      EXPECT_EQ(Sounds, std::vector<int>{4});
       EXPECT_EQ(d.Scalars[kScalarMoney], c.money);
       EXPECT_EQ(d.ItemBag[0].id, 0);
     } else {
       EXPECT_EQ(d.BuyItem(20), 0);
-      EXPECT_EQ(Sounds, std::vector<int>{kSoundPaid});
+      EXPECT_EQ(Sounds, std::vector<int>{17});
       EXPECT_EQ(d.Scalars[kScalarMoney], c.money - c.price);
       EXPECT_EQ(d.ItemBag[0].id, 20);
       EXPECT_EQ(d.ItemBag[0].count, 3);
@@ -204,7 +204,7 @@ TEST_F(PartyTest, SellPriceIsThreeQuartersByUsesLeft) {
   d.SellBagItem(4);
   EXPECT_EQ(d.Scalars[kScalarMoney], 80u);
   EXPECT_EQ(d.ItemBag[4].id, 0);
-  EXPECT_EQ(Sounds, std::vector<int>{kSoundPaid});
+  EXPECT_EQ(Sounds, std::vector<int>{17});
   SetItem(d, 20, 1, 100, 0);
   d.ItemBag[4] = {20, 10};
   d.SellBagItem(4);

@@ -299,6 +299,33 @@ TEST_F(MoveTest, TheEspButtonUsesTheLeadersPower) {
   EXPECT_TRUE(datatest::Sounds.empty());
 }
 
+// What the field plays by itself, heard as rows of the sound table: a step that hurts 10,
+// a step onto a bubbling spot (a chip event of graphic 600) 6, the lead passed on 5.
+TEST_F(MoveTest, TheFieldPlaysItsOwnRowsOfTheSoundTable) {
+  auto& data = Data();
+  data.Members[0][game::kMemberPresent] = 1;
+  data.Members[0][game::kMemberHp] = 50;
+  TheField.Chips.Records[5].Attributes[game::kChipDamage] = 1;
+  TheField.Map.Cell(0, 51, 50) = 5;
+  PutEvent(TheField.Map, 1, 50, 51, 600);
+  TheField.Map.events[1][0][game::kPageFixed] = 1;
+  TheField.Map.events[1][0][game::kPageNoCollision] = 1;
+  Place(50, 50, 2);
+  datatest::Sounds.clear();
+  Step(2);
+  EXPECT_EQ(data.Members[0][game::kMemberHp], 49) << "the step hurt";
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{10}) << "a step that hurts";
+  Place(50, 50, 0);
+  datatest::Sounds.clear();
+  Step(0);
+  EXPECT_EQ(TheField.PlayerTileY(), 51);
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{6}) << "the bubbling spot";
+  datatest::Sounds.clear();
+  Hold({}, {9});
+  TheField.UpdatePlayer();
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{5}) << "the leader button";
+}
+
 // Button 9 passes the lead to the next member present, and the player walks on in the new
 // leader's picture; with nobody else in the party the picture stays.
 TEST_F(MoveTest, TheLeaderButtonGivesThePlayerTheNextLeadersPicture) {

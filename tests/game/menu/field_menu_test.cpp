@@ -136,7 +136,7 @@ TEST_F(MenuRules, UseItemEffectTable) {
     EXPECT_EQ(menu().result_timer, kItemResultFrames);
     EXPECT_EQ(Data().ItemBag[0].count, c.used ? 2 : 3);
     ASSERT_FALSE(datatest::Sounds.empty());
-    EXPECT_EQ(datatest::Sounds.front(), c.used ? 40 : kMenuSoundRefused);
+    EXPECT_EQ(datatest::Sounds.front(), c.used ? 40 : 4);
     if (c.ailment && c.used) {
       EXPECT_EQ(Data().Status[0][kStatusParalysed], 0);
     }
@@ -382,43 +382,27 @@ struct StepCase {
   bool want_shake;
 };
 
+// The sound is a row of the sound table: 3 decide, 1 cancel, -1 none looked for.
 TEST_F(MenuRules, StateKeyTable) {
   const StepCase cases[] = {
-      {0, 0, kMenuDecide, 0, true, 1, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 1, true, 3, 2, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 2, true, 4, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 3, true, 7, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 4, true, 10, 4, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 5, true, 11, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 6, true, 17, 5, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 7, true, 18, 6, kMenuSoundDecide, false},
-      {1, 0, kMenuDecide, 0, true, 2, 1, kMenuSoundDecide, false},
-      {4, 0, kMenuDecide, 0, true, 5, 1, kMenuSoundDecide, false},
-      {7, 0, kMenuDecide, 0, true, 8, 1, kMenuSoundDecide, false},
-      {1, 0, kMenuDecide, 0, false, 1, 0, -1, true},
-      {1, 0, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {2, 1, kMenuCancel, 0, true, 1, 0, kMenuSoundCancel, false},
-      {5, 1, kMenuCancel, 0, true, 4, 0, kMenuSoundCancel, false},
-      {8, 1, kMenuCancel, 0, true, 7, 0, kMenuSoundCancel, false},
-      {5, 1, kMenuDecide, 0, true, 6, 2, kMenuSoundDecide, false},
-      {8, 1, kMenuDecide, 0, true, 9, 3, kMenuSoundDecide, false},
-      {5, 1, kMenuSwitch, 0, true, 8, 1, kMenuSoundDecide, false},
-      {8, 1, kMenuSwitch, 0, true, 5, 1, kMenuSoundDecide, false},
-      {3, 2, kMenuCancel, 0, true, 15, 2, kMenuSoundCancel, false},
-      {6, 2, kMenuCancel, 0, true, 5, 1, kMenuSoundCancel, false},
-      {9, 3, kMenuCancel, 0, true, 8, 1, kMenuSoundCancel, false},
-      {10, 4, kMenuSwitch, 0, true, 16, 4, kMenuSoundCancel, false},
-      {16, 4, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {11, 0, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {15, 2, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {15, 2, kMenuDecide, 0, true, 3, 2, kMenuSoundDecide, false},
-      {17, 5, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {12, 5, kMenuCancel, 0, true, 17, 5, kMenuSoundCancel, false},
-      {18, 6, kMenuDecide, 0, true, 19, 6, kMenuSoundDecide, false},
-      {18, 6, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {19, 6, kMenuCancel, 0, true, 18, 6, kMenuSoundCancel, false},
-      {31, 7, kMenuDecide, 0, true, 32, 7, kMenuSoundDecide, false},
-      {32, 7, kMenuCancel, 0, true, 31, 7, kMenuSoundCancel, false},
+      {0, 0, kMenuDecide, 0, true, 1, 0, 3, false},   {0, 0, kMenuDecide, 1, true, 3, 2, 3, false},
+      {0, 0, kMenuDecide, 2, true, 4, 0, 3, false},   {0, 0, kMenuDecide, 3, true, 7, 0, 3, false},
+      {0, 0, kMenuDecide, 4, true, 10, 4, 3, false},  {0, 0, kMenuDecide, 5, true, 11, 0, 3, false},
+      {0, 0, kMenuDecide, 6, true, 17, 5, 3, false},  {0, 0, kMenuDecide, 7, true, 18, 6, 3, false},
+      {1, 0, kMenuDecide, 0, true, 2, 1, 3, false},   {4, 0, kMenuDecide, 0, true, 5, 1, 3, false},
+      {7, 0, kMenuDecide, 0, true, 8, 1, 3, false},   {1, 0, kMenuDecide, 0, false, 1, 0, -1, true},
+      {1, 0, kMenuCancel, 0, true, 0, 0, 1, false},   {2, 1, kMenuCancel, 0, true, 1, 0, 1, false},
+      {5, 1, kMenuCancel, 0, true, 4, 0, 1, false},   {8, 1, kMenuCancel, 0, true, 7, 0, 1, false},
+      {5, 1, kMenuDecide, 0, true, 6, 2, 3, false},   {8, 1, kMenuDecide, 0, true, 9, 3, 3, false},
+      {5, 1, kMenuSwitch, 0, true, 8, 1, 3, false},   {8, 1, kMenuSwitch, 0, true, 5, 1, 3, false},
+      {3, 2, kMenuCancel, 0, true, 15, 2, 1, false},  {6, 2, kMenuCancel, 0, true, 5, 1, 1, false},
+      {9, 3, kMenuCancel, 0, true, 8, 1, 1, false},   {10, 4, kMenuSwitch, 0, true, 16, 4, 1, false},
+      {16, 4, kMenuCancel, 0, true, 0, 0, 1, false},  {11, 0, kMenuCancel, 0, true, 0, 0, 1, false},
+      {15, 2, kMenuCancel, 0, true, 0, 0, 1, false},  {15, 2, kMenuDecide, 0, true, 3, 2, 3, false},
+      {17, 5, kMenuCancel, 0, true, 0, 0, 1, false},  {12, 5, kMenuCancel, 0, true, 17, 5, 1, false},
+      {18, 6, kMenuDecide, 0, true, 19, 6, 3, false}, {18, 6, kMenuCancel, 0, true, 0, 0, 1, false},
+      {19, 6, kMenuCancel, 0, true, 18, 6, 1, false}, {31, 7, kMenuDecide, 0, true, 32, 7, 3, false},
+      {32, 7, kMenuCancel, 0, true, 31, 7, 1, false},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE("state " + std::to_string(c.state) + " key " + std::to_string(c.key));
@@ -435,6 +419,18 @@ TEST_F(MenuRules, StateKeyTable) {
     }
     EXPECT_EQ(menu().shake, c.want_shake ? kShakeFrames : 0);
   }
+}
+
+// The bag sorted sounds row 2, the game saved row 7.
+TEST_F(MenuRules, SortingAndSavingSoundTheirRows) {
+  menu().state = kMenuStateBagCommand, menu().page = kMenuPageBag, menu().sub_command = 2;
+  Step(Press(kMenuDecide));
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{2});
+  datatest::Sounds.clear();
+  menu().state = kMenuStateSaveConfirm, menu().page = kMenuPageSaveLoad, menu().save_cursor = 0;
+  Step(Press(kMenuDecide));
+  EXPECT_EQ(menu().state, kMenuStateSaveList);
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{7});
 }
 
 TEST_F(MenuRules, LastEntryWithPageDownHeldOpensTheLoadList) {
@@ -511,7 +507,7 @@ TEST_F(MenuRules, BagUseOnEmptyEntryDoesNothingAndDiscardEmpties) {
   Step(Press(kMenuDecide));
   Step(Press(kMenuDecide));
   EXPECT_EQ(Data().ItemBag[0], (ItemStack{0, 0}));
-  EXPECT_EQ(datatest::Sounds.back(), kMenuSoundChanged);
+  EXPECT_EQ(datatest::Sounds.back(), 5);
 }
 
 TEST_F(MenuRules, JumpPointCursorStopsAtTheMaximum) {
@@ -596,7 +592,7 @@ TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
     EXPECT_EQ(GameMode, MODE_MENU);
     EXPECT_EQ(Data().Scalars[kScalarCurrentMap], 33u);
     menu().DrawMenuShake();
-    EXPECT_EQ(datatest::Sounds, std::vector<int>{kMenuSoundRefused});
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{4});
   }
 }
 
@@ -608,7 +604,7 @@ TEST_F(MenuRules, LoadListRefusesAnEmptySlotAndCancelGoesToTheTitle) {
   EXPECT_EQ(menu().shake, kShakeFrames);
   EXPECT_EQ(menu().state, kMenuStateLoadList);
   menu().DrawMenuShake();
-  EXPECT_EQ(datatest::Sounds.back(), kMenuSoundRefused);
+  EXPECT_EQ(datatest::Sounds.back(), 4);
   EXPECT_EQ(menu().shake, kShakeFrames - 1);
 
   Step(Press(kMenuCancel));
@@ -683,7 +679,7 @@ TEST_F(MenuRules, ConcoctionRefusesADuplicateAndCancelKeepsTwo) {
   EXPECT_EQ(menu().state, kMenuStateConcoctionConfirm);
   Step(Press(kMenuDecide));
   EXPECT_EQ(menu().state, kMenuStateConcoction);
-  EXPECT_EQ(datatest::Sounds.back(), kMenuSoundConcocted);
+  EXPECT_EQ(datatest::Sounds.back(), 30);
   EXPECT_EQ(Data().ItemBag[0].id, 5);
 }
 
