@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/data/record_words.h"
 #include "vexal/app/log/log_file.h"
 #include "vexal/app/startup/app_state.h"
 
@@ -23,8 +24,8 @@ TEST_F(BattleTest, ScriptedBattleRunsFromAppearanceToTheWriteBack) {
   d.Equipment[0][0] = {1, 5};
   SetAction(1, 1, 0, 0, 20, 1, 0);
   SetAction(2, 1, 0, 0, 3, 1, 0);
-  d.Items[3].values[game::kItemKind] = 1;
-  d.Items[3].values[game::kItemUses] = 2;
+  d.Items[3].values[item_word::kKind] = 1;
+  d.Items[3].values[item_word::kUses] = 2;
   SetEnemy(7, "A", 10, {4, 0, 0, 0}, 2, 50, 3);
   d.Scalars[game::kScalarMoney] = 100;
   Decide = true;
@@ -251,7 +252,7 @@ TEST_F(BattleTest, CommandIsUsableByKindSignedCountAndCost) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " count " << c.count << " cost " << c.cost);
     Start({1});
     SetAction(7, c.kind, 0, 0, 1, 0, 0);
-    D().Items[7].values[game::kItemPpCost] = c.cost;
+    D().Items[7].values[item_word::kPpCost] = c.cost;
     game::Combatant& m = TheBattle.fighters[0];
     m.commands[2] = {7, static_cast<int16_t>(c.count)};
     m.status[game::kStatusSelected] = 2;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace {
 
@@ -326,8 +327,8 @@ TEST_F(PartyTest, DerivedStatsSaturateAtTheEndsOfTheirWords) {
     GameData& d = Party();
     SetItem(d, 620, 101);
     auto& v = d.Items[620].values;
-    for (int t = 0; t < 4; ++t) v[kItemAttackBonus + t] = c.bonus;
-    v[kItemMaxHpBonus] = v[kItemMaxPpBonus] = c.bonus;
+    for (int t = 0; t < 4; ++t) v[item_word::kAttackBonus + t] = c.bonus;
+    v[item_word::kMaxHpBonus] = v[item_word::kMaxPpBonus] = c.bonus;
     PartyMember& p = d.Members[1];
     p[kMemberPresent] = 1;
     for (int t = 0; t < 4; ++t) p[kMemberBaseAttack + t] = c.base;
