@@ -391,13 +391,59 @@ TEST_F(BattleTest, GrowthLinesJoinStatsWithToAndGainsWithout) {
     }
     m.block[game::kMemberHpPoints] = c.hp ? 42 : 0;  // 32 x 1.3 = 41.6; gain 0 + 1 + trunc(sqrt 28)
     m.block[game::kMemberPpPoints] = c.pp ? 9 : 0;   // + 1 for no ESP use reaches max PP 10
+    datatest::Sounds.clear();
     TheBattle.GrowMembers();
     EXPECT_EQ(Message(TheBattle), Codes(c.line)) << c.line;
     EXPECT_EQ(TheBattle.phase, *c.line ? game::kPhaseGrowthMessage : game::kPhaseLeave);
+    EXPECT_EQ(datatest::Sounds, *c.line ? std::vector<int>{34} : std::vector<int>{}) << "row 34 for a growth line";
     if (c.hp) {
       EXPECT_EQ(m.block[game::kMemberHpPoints], 0);  // 42 - 64, at least 0, halved
     }
   }
+}
+
+// Items found after a fight sound row 30, unless a growth line was written: then only the
+// growth's row 34 sounds.
+TEST_F(BattleTest, FoundItemsSoundTheirRowUnlessAMemberGrew) {
+  SetMember(0, 32, {1, 1, 1, 1});
+  for (int k = 1; k < 4; ++k) D().Members[k].fill(0);
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  D().Items[3].values[item_word::kKind] = 1;
+  for (const bool grew : {false, true}) {
+    SCOPED_TRACE(grew ? "grew" : "no growth");
+    Start({1});
+    TheBattle.found[0] = 3;
+    game::Combatant& m = TheBattle.fighters[0];
+    m.exercised[0] = grew ? 1 : 0;
+    m.block[game::kMemberGrowthPoints] = grew ? 100 : 0;
+    datatest::Sounds.clear();
+    TheBattle.GrowMembers();
+    EXPECT_EQ(TheBattle.phase, game::kPhaseGrowthMessage);
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{grew ? 34 : 30});
+  }
+}
+
+// An action whose word 25 is above 0 gathers itself first: row 39, then 25 frames before
+// its hit.
+TEST_F(BattleTest, AChargingActionSoundsItsRowAndWaitsItsFramesBeforeTheHit) {
+  SetMember(0, 30, {1, 1, 1, 1});
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  Start({1});
+  SetAction(7, 1, 0, 0, 1, 0, 0);
+  D().Items[7].values[item_word::kCharges] = 1;
+  TheBattle.fighters[0].commands[0] = {7, 1};
+  TheBattle.fighters[0].status[game::kStatusSelected] = 0;
+  TheBattle.actor = 0, TheBattle.target = 0, TheBattle.side = -1;
+  TheBattle.delay = 0;
+  TheBattle.phase = game::kPhasePay;
+  datatest::Sounds.clear();
+  TheBattle.UpdateBattlePhase();
+  EXPECT_EQ(TheBattle.phase, game::kPhaseCharge);
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{39});
+  int frames = 0;
+  for (; frames < 100 && TheBattle.phase == game::kPhaseCharge; ++frames) TheBattle.UpdateBattlePhase();
+  EXPECT_EQ(frames, 25);
+  EXPECT_EQ(TheBattle.phase, game::kPhaseHit);
 }
 
 TEST_F(BattleTest, DeathsAreTakenOnlyAfterTheLastHitAndManyAreCounted) {

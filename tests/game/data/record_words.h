@@ -21,6 +21,7 @@ inline constexpr int kDependsOn = 15;
 inline constexpr int kHits = 17;
 inline constexpr int kEffectKind = 20;
 inline constexpr int kSound = 22;
+inline constexpr int kCharges = 25;  // above 0: the action charges first
 inline constexpr int kFieldUse = 26;
 
 }  // namespace item_word
