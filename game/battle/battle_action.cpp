@@ -5,6 +5,7 @@
 
 #include "game/battle/battle.h"
 #include "game/data/saturating_math.h"
+#include "game/data/sound_rows.h"
 #include "game/text/bitmap_font.h"
 #include "platform/numeric/saturate.h"
 
@@ -12,8 +13,6 @@ namespace game {
 namespace {
 
 constexpr int kEspKind = 300;  // kinds above: ESP
-constexpr int kChargeSound = 39;
-constexpr int kEnemyDiedSound = 23;
 constexpr int kModeDefenceTriple = 1, kModeNoDefence = 2, kModePp = 3, kModeInstantKill = 4, kModeWatching = 14,
               kModeAnger = 15;
 constexpr int kManyDeaths = 4;
@@ -83,7 +82,7 @@ void Battle::PayAndStartAction() {
   if (I[kItemCharges] > 0) {
     phase = kPhaseCharge;
     charge = 0;
-    PlayGameSound(kChargeSound);
+    PlayGameSound(kSoundCharge);
     TheBitmapFont.ComposeClear();
     TheBitmapFont.ComposeAddCodes(a.name);
     TheBitmapFont.ComposeAddSjis("は＿…");
@@ -355,7 +354,7 @@ void Battle::CheckBattleDeaths() {
     }
     SetMessageFromCompose();
   }
-  if (enemy_died) PlayGameSound(kEnemyDiedSound);
+  if (enemy_died) PlayGameSound(kSoundEnemyDied);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "game/battle/battle.h"
 #include "game/data/saturating_math.h"
+#include "game/data/sound_rows.h"
 #include "game/text/bitmap_font.h"
 
 namespace game {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kStatStep = 100;        // growth points a stat point costs
 constexpr int kMaxTriangleStep = 99;  // PP points: 1 + 2 + ... + j reaching the uses
-constexpr int kItemsSound = 30, kGrowthSound = 34;
 constexpr const char* kStatWords[4] = {"こうげき", "ぼうぎょ", "すばやさ", "せいしん"};
 
 }  // namespace
@@ -99,8 +99,8 @@ void Battle::GrowMembers() {
   }
   if (items_named) font.ComposeAddSjis("＿を＿てにいれた。\n");
   phase = items_named || line_written ? kPhaseGrowthMessage : kPhaseLeave;
-  if (items_named && !line_written) PlayGameSound(kItemsSound);
-  if (line_written) PlayGameSound(kGrowthSound);
+  if (items_named && !line_written) PlayGameSound(kSoundItemFound);
+  if (line_written) PlayGameSound(kSoundGrowth);
   SetMessageFromCompose();
   redo = true;
 }

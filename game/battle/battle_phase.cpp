@@ -3,6 +3,8 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battle_draw_calls.h"
+#include "game/data/sound_rows.h"
+#include "game/frame/frame_loop.h"
 #include "game/text/bitmap_font.h"
 #include "vexal/app/log/log_file.h"
 
@@ -16,8 +18,6 @@ constexpr int kInputQuietCalls = 2;  // calls of the input step that ignore a ne
 constexpr int kLastInputPhase = 21;
 constexpr int kEffectsDoneDelay = 7;
 constexpr int kPageRows = 4;
-constexpr int kTitleMode = 3, kFieldMode = 0;
-constexpr int kSoundCancel = 1, kSoundAccept = 3, kSoundRefusedCommand = 4, kSoundVictory = 24;
 constexpr int kKindAttackCommand = 51;
 constexpr int kContinueChoices = 3;
 
@@ -103,9 +103,9 @@ void Battle::UpdateBattleInput() {
                     (kind >= 300 || cmd.count > 0 || kind == kKindAttackCommand);
       if (usable) {
         phase = kPhaseTarget;
-        PlayGameSound(kSoundAccept);
+        PlayGameSound(kSoundDecide);
       } else {
-        PlayGameSound(kSoundRefusedCommand);
+        PlayGameSound(kSoundRefused);
       }
       break;
     }
@@ -173,7 +173,7 @@ void Battle::UpdateBattleInput() {
         } else {
           if (continue_choice == 2) ShowGamePopup("それは＿ひみつです。");
           CurrentBattleHooks().enter_title();
-          CurrentBattleHooks().set_game_mode(kTitleMode);
+          CurrentBattleHooks().set_game_mode(MODE_TITLE);
         }
       }
       break;
@@ -232,7 +232,7 @@ void Battle::UpdateBattlePhase() {
     case kPhaseLeave:
       phase = kPhaseAppear;
       redo = true;
-      CurrentBattleHooks().set_game_mode(kFieldMode);
+      CurrentBattleHooks().set_game_mode(MODE_FIELD);
       EndBattle();
       break;
     case kPhaseCharge:

@@ -5,6 +5,7 @@
 
 #include "game/battle/battle.h"
 #include "game/battle/battle_draw_calls.h"
+#include "game/data/sound_rows.h"
 #include "game/text/bitmap_font.h"
 #include "vexal/app/log/log_file.h"
 
@@ -14,7 +15,6 @@ Battle TheBattle;  // the game's one battle
 
 namespace {
 
-constexpr int kStandardStartSound = 25;
 constexpr int kAttackItem = 90;  // command slot 11 of every member
 constexpr uint16_t kAttackCount = 0xFFC0;
 constexpr int kEnemyCentreY = 128;
@@ -44,7 +44,7 @@ void Battle::StartBattle(std::span<const int32_t, kBattleEnemies> ids, int useGr
   std::array<int32_t, kBattleEnemies> group_copy;
   std::copy(ids.begin(), ids.end(), group_copy.begin());
   std::copy(setupWords.begin(), setupWords.end(), setup.begin());
-  PlayGameSound(setup[kSetupStartSound] != 0 ? setup[kSetupStartSound] : kStandardStartSound);
+  PlayGameSound(setup[kSetupStartSound] != 0 ? setup[kSetupStartSound] : kSoundBattleStart);
   if (setup[kSetupSong] != 0) {
     hooks.play_music(setup[kSetupSong]);
   } else {

@@ -6,6 +6,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/game_flags.h"
+#include "game/data/sound_rows.h"
 
 namespace game {
 namespace {

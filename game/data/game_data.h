@@ -183,10 +183,6 @@ inline constexpr int kItemKindRows = 40;
 inline constexpr int32_t kUsesUnlimited = -64;  // a negative value on file
 inline constexpr int32_t kUsesLevelled = -32;   // 999 or more on file
 
-// Sound-table rows the operations play.
-inline constexpr int kSoundRefused = 4;
-inline constexpr int kSoundPaid = 17;
-
 // Database files.
 inline constexpr char kConcoctionFile[] = "system\\concoction.txt";
 inline constexpr char kItemFile[] = "system\\backup.txt";

@@ -5,6 +5,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/saturating_math.h"
+#include "game/data/sound_rows.h"
 
 namespace game {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/save_game.h"
+#include "game/data/sound_rows.h"
 #include "game/data/sound_table.h"
 #include "game/entry/title_screen.h"
 #include "game/field/field_map.h"
@@ -63,7 +64,7 @@ void TitleScreen::UpdateTitle() {
 
 void TitleScreen::CountJukePress() {
   if (++juke_presses_ != kJukeBoxPresses) return;
-  PlaySound(kTitleDecideSound);
+  PlaySound(kSoundDecide);
   state_ = kTitleJukeBox;
   music::TheMusicManager.PlayMusic(kSilence);
 }
@@ -71,7 +72,7 @@ void TitleScreen::CountJukePress() {
 void TitleScreen::UpdatePress() {
   if (KeyInput.IsButtonPressed(kJukeBoxButton)) CountJukePress();
   if (KeyInput.IsButtonPressed(kButtonDecide) || KeyInput.IsButtonPressed(kButtonCancel)) {
-    PlaySound(kTitleDecideSound);
+    PlaySound(kSoundDecide);
     state_ = kTitleMenu;
   }
 }
@@ -82,7 +83,7 @@ void TitleScreen::UpdateMenu() {
   if (KeyInput.IsButtonPressed(kJukeBoxButton)) {
     CountJukePress();
   } else if (KeyInput.IsButtonPressed(kButtonDecide)) {
-    PlaySound(kTitleDecideSound);
+    PlaySound(kSoundDecide);
     switch (cursor_) {
       case kTitleNewGame:
         state_ = kTitlePrologue;
@@ -116,7 +117,7 @@ void TitleScreen::StartNewGame() {
   std::optional<MapEntry> first = TheField.OpenMap(kFirstMap);
   if (!first) {
     vexal::LogWriteFmt("new game refused: map %d cannot be entered", kFirstMap);
-    PlaySound(kTitleRefusedSound);
+    PlaySound(kSoundRefused);
     ShowGamePopup(kLoadMissingMessage);
     state_ = kTitleMenu;
     return;
@@ -141,7 +142,7 @@ void TitleScreen::UpdatePrologue() {
   if (decide_held) scroll_y_ -= kPrologueFastPixels;
   if (KeyInput.IsButtonPressed(kButtonCancel)) {
     state_ = kTitleMenu;
-    PlaySound(kTitleCancelSound);
+    PlaySound(kSoundCancel);
   }
 }
 

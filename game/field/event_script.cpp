@@ -1,4 +1,5 @@
 #include "game/field/event_script.h"
+#include "game/data/sound_rows.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,6 @@ EventScriptHooks hooks;
 constexpr int kCardCount = 7;
 constexpr int kPictureCount = 8;
 constexpr int kSongCount = 50;
-constexpr int kWarpRefusedSound = 4;  // the refusal buzz
 
 constexpr const char* kCardNames[kCardCount] = {"グリーンIDカード", "レッドIDカード",   "イエローIDカード",
                                                 "ブルーIDカード",   "シルバーIDカード", "ゴールドIDカード",
@@ -194,7 +194,7 @@ void EventScript::RunEventScript() {
       running_ = 0;
       HideBothBustUps();
       if (trigger_ == kTriggerEsp && EspRefused == 0) {
-        PlayGameSound(19);
+        PlayGameSound(kSoundEspUsed);
         TheField.StartFieldEffect(1, 0);
       }
     }
@@ -228,7 +228,7 @@ bool EventScript::RunCommand(std::string_view line, bool& repage) {
       // stays where it stands, on a map a save can load again.
       if (!entry) {
         vexal::LogWriteFmt("warp: map %d at (%d, %d) refused", map, p[2], p[3]);
-        PlayGameSound(kWarpRefusedSound);
+        PlayGameSound(kSoundRefused);
         return false;
       }
       RedrawField();
@@ -300,7 +300,7 @@ bool EventScript::RunCommand(std::string_view line, bool& repage) {
         if (mb[kMemberPresent] != 0 && (p[1] == 0 || p[1] == 1))
           vexal::LogWriteFmt("heal: member %d HP %d -> %d", mb[kMemberId], before, mb[kMemberHp]);
       }
-      if (p[2] == 0) PlayGameSound(33);
+      if (p[2] == 0) PlayGameSound(kSoundHealed);
       return false;
     case ScriptCode::kTreasure: return Treasure(p[1], p[2], p[3]);
     case ScriptCode::kHarvest: return Harvest(p[1], p[2], p[3], p[4]);
@@ -311,7 +311,7 @@ bool EventScript::RunCommand(std::string_view line, bool& repage) {
       compose_sjis(kCardNames[p[1]]);
       compose_sjis("＿を＿てにいれた!");
       ComposedMessage();
-      PlayGameSound(30);
+      PlayGameSound(kSoundItemFound);
       return false;
     case ScriptCode::kJoinParty: {
       bool leader_present = false;

@@ -6,6 +6,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/game_flags.h"
+#include "game/data/sound_rows.h"
 #include "game/field/event_script.h"
 #include "game/field/field_map.h"
 #include "game/text/bitmap_font.h"
@@ -80,7 +81,7 @@ bool EventScript::Treasure(int flag, int thing, int kind) {
     TheField.UpdateEventPages(0);
     TheField.BuildPassGrid();
     ComposedMessage();
-    PlayGameSound(30);
+    PlayGameSound(kSoundItemFound);
   }
   data.UpdateOwnershipFlags();
   TheField.UpdateEventPages(0);
@@ -102,7 +103,7 @@ bool EventScript::Harvest(int tree, int material, int amount, int regrowth) {
     TheBitmapFont.ComposeAddNumber(amount);
     TheBitmapFont.ComposeAddSjis("こ_てにいれた!");
     ComposedMessage();
-    PlayGameSound(30);
+    PlayGameSound(kSoundItemFound);
   } else {
     const uint32_t rest = stored - now;
     TheBitmapFont.ComposeAddSjis(rest < 1000    ? "あと＿すこしで＿しゅうかく＿できそうだ。"

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "game/data/game_data.h"
+#include "game/data/sound_rows.h"
 #include "game/field/event_script.h"
 #include "game/field/field_map.h"
 
 namespace game {
 namespace {
 
-constexpr int kJumpSound = 20, kTelepathySound = 21;
 constexpr int kShortestJump = 2, kLongestJump = 5;
 
 }  // namespace
@@ -29,7 +29,7 @@ void Field::UseFieldEsp() {
         Effects[2].Timer = 0;
       } else {
         StartFieldEffect(2, 1);
-        PlayGameSound(kTelepathySound);
+        PlayGameSound(kSoundTelepathy);
       }
       break;
     default: break;
@@ -70,7 +70,7 @@ bool Field::StartJump() {
   p.Period = -1;
   JumpFrames = landing * 16 / kJumpSpeed;
   TeleportState = 1;
-  PlayGameSound(kJumpSound);
+  PlayGameSound(kSoundEspJump);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/data/game_data.h"
+#include "game/data/sound_rows.h"
 #include "game/field/event_script.h"
 #include "game/field/field_graphics.h"
 #include "game/field/field_map.h"
@@ -291,7 +292,7 @@ void Field::UpdatePlayer() {
   if (KeyInput.IsButtonPressed(kLeaderButton)) {
     if (data.NextLeader()) SetPlayerGraphic(static_cast<int>(data.Scalars[kScalarLeaderGraphic]));
     Effects[2].Timer = 0;
-    PlayGameSound(5);
+    PlayGameSound(kSoundChanged);
   }
   if (KeyInput.IsButtonPressed(kEspButton)) UseFieldEsp();
   if (KeyInput.IsButtonPressed(kOverlayButton) && Map.header[0] == 1) OverlayMode = (OverlayMode + 1) % 3;
@@ -324,7 +325,7 @@ void Field::CheckFieldContact() {
       SetStepDamage(chip.Attributes[kChipDamage]);
       if (data.PartyStepUpdate(StepDamage(), &party_wiped_out_) != 0) {
         StartFieldEffect(3, 4);
-        PlayGameSound(10);
+        PlayGameSound(kSoundFloorDamage);
       }
     }
     if (chip.Attributes[kChipGround] != kGroundNoSteps) {
@@ -358,7 +359,7 @@ void Field::CheckFieldContact() {
       if (ev.Visible == 0 || ev.X != s.X || ev.Y != s.Y) continue;
       if (ev.Activation == 1) TheEventScript.StartEventScript(ev.Block, kTriggerAuto, e);
       if (ev.Fixed != 0 && ev.Graphic == kBubbleGraphic) {
-        PlayGameSound(6);
+        PlayGameSound(kSoundWarp);
         data.Scalars[kScalarFlagWord] |= kFlagWordMarkedMap;
       }
     }

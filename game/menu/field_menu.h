@@ -59,10 +59,6 @@ enum MenuState : int {
 inline constexpr int kMenuUp = 0, kMenuDown = 1, kMenuRight = 2, kMenuLeft = 3, kMenuDecide = 4, kMenuCancel = 5,
                      kMenuSwitch = 6, kMenuDescribe = 7, kMenuPageDown = 8, kMenuPageUp = 9;
 
-// Menu sounds.
-inline constexpr int kMenuSoundCancel = 1, kMenuSoundSort = 2, kMenuSoundDecide = 3, kMenuSoundRefused = 4,
-                     kMenuSoundChanged = 5, kMenuSoundJump = 6, kMenuSoundSaved = 7, kMenuSoundConcocted = 30;
-
 inline constexpr int kShakeFrames = 5;
 inline constexpr int kItemResultFrames = 30;
 inline constexpr int kMaxJumpPointLimit = 32;  // scalar 4 never rises above it

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/data/game_data.h"
+#include "game/data/sound_rows.h"
 #include "game/input/key_cast.h"
 #include "game/menu/field_menu.h"
 
@@ -67,10 +68,10 @@ void FieldMenu::UpdateMainAndMembers(const MenuKeys& keys) {
     if (keys.Repeat(kMenuDown)) main_cursor = Wrap(main_cursor + 1, 8);
     if (keys.Repeat(kMenuUp)) main_cursor = Wrap(main_cursor - 1, 8);
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       CloseMenu();
     } else if (keys.Pressed(kMenuDecide)) {
-      PlayGameSound(kMenuSoundDecide);
+      PlayGameSound(kSoundDecide);
       static constexpr MenuState kNext[8] = {kMenuStateSlotsMember, kMenuStateBag,       kMenuStateEquipMember,
                                              kMenuStateEspMember,   kMenuStateMaterials, kMenuStatePartyOrder,
                                              kMenuStateJumpMode,    kMenuStateSaveList};
@@ -89,13 +90,13 @@ void FieldMenu::UpdateMainAndMembers(const MenuKeys& keys) {
     if (keys.Repeat(kMenuDown)) member_cursor = Wrap(member_cursor + 1, kMemberCount);
     if (keys.Repeat(kMenuUp)) member_cursor = Wrap(member_cursor - 1, kMemberCount);
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       state = kMenuStateMain;
     } else if (keys.Pressed(kMenuDecide)) {
       if (!Present(member_cursor)) {
         Refuse();
       } else {
-        PlayGameSound(kMenuSoundDecide);
+        PlayGameSound(kSoundDecide);
         state = state == kMenuStateSlotsMember   ? kMenuStateSlots
                 : state == kMenuStateEquipMember ? kMenuStateEquipSlots
                                                  : kMenuStateEspSlots;
@@ -108,10 +109,10 @@ void FieldMenu::UpdateMainAndMembers(const MenuKeys& keys) {
     if (keys.Repeat(kMenuDown)) member_cursor = Wrap(member_cursor + 1, kMemberCount);
     if (keys.Repeat(kMenuUp)) member_cursor = Wrap(member_cursor - 1, kMemberCount);
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       state = kMenuStateMain, main_cursor = 0, first_pick = -1;
     } else if (keys.Pressed(kMenuDecide)) {
-      PlayGameSound(kMenuSoundDecide);
+      PlayGameSound(kSoundDecide);
       if (first_pick < 0) {
         first_pick = member_cursor;
       } else {
@@ -133,7 +134,7 @@ void FieldMenu::UpdateMainAndMembers(const MenuKeys& keys) {
   }
   if (state == kMenuStateSlots && keys.Down(kMenuDescribe)) description_shown = true;
   if (keys.Pressed(kMenuCancel)) {
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
     if (state == kMenuStateSlots) {
       if (first_pick >= 0) {
         first_pick = -1;
@@ -147,7 +148,7 @@ void FieldMenu::UpdateMainAndMembers(const MenuKeys& keys) {
     return;
   }
   if (keys.Pressed(kMenuDecide)) {
-    PlayGameSound(kMenuSoundDecide);
+    PlayGameSound(kSoundDecide);
     if (state == kMenuStateSlots) {
       const int s = slot_cursor[member_cursor];
       if (first_pick < 0) {
@@ -172,11 +173,11 @@ void FieldMenu::UpdateMainAndMembers(const MenuKeys& keys) {
   }
   if (state != kMenuStateSlots && keys.Pressed(kMenuDescribe)) {
     g.Unequip(member_cursor, slot_cursor[member_cursor]);
-    PlayGameSound(kMenuSoundChanged);
+    PlayGameSound(kSoundChanged);
   } else if (state != kMenuStateSlots && keys.Pressed(kMenuSwitch)) {
     state = state == kMenuStateEquipSlots ? kMenuStateEspSlots : kMenuStateEquipSlots;
     main_cursor = state == kMenuStateEspSlots ? 3 : 2;
-    PlayGameSound(kMenuSoundDecide);
+    PlayGameSound(kSoundDecide);
   }
 }
 
@@ -186,16 +187,16 @@ void FieldMenu::UpdateLists(const MenuKeys& keys) {
     if (keys.Repeat(kMenuRight)) sub_command = static_cast<int16_t>(std::min(sub_command + 1, 2));
     if (keys.Repeat(kMenuLeft)) sub_command = static_cast<int16_t>(std::max(sub_command - 1, 0));
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       state = kMenuStateMain, page = kMenuPageMain;
     } else if (keys.Pressed(kMenuDecide)) {
       if (sub_command < 2) {
-        PlayGameSound(kMenuSoundDecide);
+        PlayGameSound(kSoundDecide);
         state = kMenuStateBag, page = kMenuPageBag;
       } else {
         g.SortBag();
         bag_cursor = 0, sub_command = 0, bag_scroll = 0;
-        PlayGameSound(kMenuSoundSort);
+        PlayGameSound(kSoundSort);
       }
     }
     return;
@@ -203,11 +204,11 @@ void FieldMenu::UpdateLists(const MenuKeys& keys) {
   if (state == kMenuStateMaterials || state == kMenuStateAllMaterials) {
     MoveBagCursor(MenuKeys{0, 0, static_cast<uint16_t>(keys.repeat & 0xF)}, material_cursor, kMaterialNames - 1);
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       state = kMenuStateMain, page = kMenuPageMain;
     } else if (keys.Pressed(kMenuSwitch)) {
       state = state == kMenuStateMaterials ? kMenuStateAllMaterials : kMenuStateMaterials;
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
     }
     return;
   }
@@ -215,14 +216,14 @@ void FieldMenu::UpdateLists(const MenuKeys& keys) {
     MoveBagCursor(keys, stock_cursor, kStackCount - 1);
     if (keys.Down(kMenuDescribe)) description_shown = true;
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       if (first_pick < 0) {
         state = kMenuStateEspSlots, page = kMenuPageMember;
       } else {
         first_pick = -1;
       }
     } else if (keys.Pressed(kMenuDecide)) {
-      PlayGameSound(kMenuSoundDecide);
+      PlayGameSound(kSoundDecide);
       if (first_pick < 0) {
         first_pick = stock_cursor;
       } else if (first_pick == stock_cursor) {
@@ -242,7 +243,7 @@ void FieldMenu::UpdateLists(const MenuKeys& keys) {
   bag_scroll = std::clamp(bag_scroll, bag_cursor / 2 * 2 - kBagPageEntries + 2, bag_cursor / 2 * 2);
   if (keys.Down(kMenuDescribe)) description_shown = true;
   if (keys.Pressed(kMenuCancel)) {
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
     g.UpdateOwnershipFlags();
     if (state == kMenuStateEquipFromBag) {
       state = kMenuStateEquipSlots, page = kMenuPageMember;
@@ -255,13 +256,13 @@ void FieldMenu::UpdateLists(const MenuKeys& keys) {
   }
   if (!keys.Pressed(kMenuDecide)) return;
   if (state == kMenuStateEquipFromBag) {
-    if (g.EquipFromBag(member_cursor, slot_cursor[member_cursor], bag_cursor) == 0) PlayGameSound(kMenuSoundDecide);
+    if (g.EquipFromBag(member_cursor, slot_cursor[member_cursor], bag_cursor) == 0) PlayGameSound(kSoundDecide);
     state = kMenuStateEquipSlots, page = kMenuPageMember;
     return;
   }
   if (first_pick < 0) {
     first_pick = bag_cursor;
-    PlayGameSound(kMenuSoundDecide);
+    PlayGameSound(kSoundDecide);
     return;
   }
   if (first_pick == bag_cursor) {
@@ -270,7 +271,7 @@ void FieldMenu::UpdateLists(const MenuKeys& keys) {
       if (entry.count != 0) BeginUseItem(-1, bag_cursor, entry.id);
     } else {
       entry = {0, 0};
-      PlayGameSound(kMenuSoundChanged);
+      PlayGameSound(kSoundChanged);
     }
   } else {
     g.SwapBagSlots(first_pick, bag_cursor);
@@ -291,7 +292,7 @@ void FieldMenu::UpdateItemUse(const MenuKeys& keys) {
   }
   if (keys.Pressed(kMenuCancel)) {
     page = saved_page, state = saved_state;
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
   } else if (keys.Pressed(kMenuDecide) && (target < 0 || Present(target))) {
     UseItemEffect(target);
   }

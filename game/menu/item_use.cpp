@@ -5,6 +5,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/saturating_math.h"
+#include "game/data/sound_rows.h"
 #include "game/frame/frame_loop.h"
 #include "game/menu/field_menu.h"
 #include "vexal/graphics/drawing/draw_calls.h"
@@ -206,7 +207,7 @@ void FieldMenu::UseItemEffect(int which) {
   state = kMenuStateItemResult;
   result_timer = kItemResultFrames;
   if (!changed) {
-    PlayGameSound(kMenuSoundRefused);
+    PlayGameSound(kSoundRefused);
     return;
   }
   PlayGameSound(v[kItemSound]);

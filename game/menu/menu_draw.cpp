@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/data/game_data.h"
+#include "game/data/sound_rows.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/play_timer.h"
 #include "game/input/key_cast.h"
@@ -261,7 +262,7 @@ void FieldMenu::DrawMenuHeader() {
 
 void FieldMenu::DrawMenuShake() {
   if (shake <= 0) return;
-  if (shake >= kShakeFrames) PlayGameSound(kMenuSoundRefused);
+  if (shake >= kShakeFrames) PlayGameSound(kSoundRefused);
   if (ScreenCopyGraph > 0) {
     vexal::CopyScreenToGraph(0, 0, kGameScreenWidth, kGameScreenHeight, ScreenCopyGraph, 1);
     vexal::SetBlendModeParam(kBlendAlpha, kShakeAlpha);

@@ -4,6 +4,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/party_field.h"
+#include "game/data/sound_rows.h"
 #include "game/field/map_file.h"
 #include "game/frame/frame_loop.h"
 #include "game/frame/screen_wipe.h"
@@ -31,12 +32,12 @@ void FieldMenu::UpdateJump(const MenuKeys& keys) {
     if (keys.Repeat(kMenuRight)) jump_mode = static_cast<int16_t>(std::min(jump_mode + 1, 1));
     if (keys.Repeat(kMenuLeft)) jump_mode = static_cast<int16_t>(std::max(jump_mode - 1, 0));
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       state = kMenuStateMain, page = kMenuPageMain;
     } else if (keys.Pressed(kMenuDecide)) {
       const bool allowed = jump_mode == 0 ? (flags & kTeleportForbidden) == 0 : (flags & kRegisterAllowed) != 0;
       if (allowed) {
-        PlayGameSound(kMenuSoundDecide);
+        PlayGameSound(kSoundDecide);
         state = kMenuStateJumpPoints;
       } else {
         Refuse();
@@ -50,13 +51,13 @@ void FieldMenu::UpdateJump(const MenuKeys& keys) {
   jump_cursor = static_cast<int16_t>(std::clamp<int>(jump_cursor, 0, limit));
   jump_scroll = std::clamp(jump_scroll, jump_cursor - kJumpRows + 1, static_cast<int>(jump_cursor));
   if (keys.Pressed(kMenuCancel)) {
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
     state = kMenuStateJumpMode;
     return;
   }
   if (!keys.Pressed(kMenuDecide)) return;
   if (jump_mode == 1) {
-    PlayGameSound(kMenuSoundDecide);
+    PlayGameSound(kSoundDecide);
     state = kMenuStateJumpMode;
     g.RecordLongJumpPoint(jump_cursor);
     ShowGamePopup(std::to_string(jump_cursor + 1) + "ばんに＿とうろくしました。");
@@ -73,7 +74,7 @@ void FieldMenu::UpdateJump(const MenuKeys& keys) {
     Refuse();
     return;
   }
-  PlayGameSound(kMenuSoundJump);
+  PlayGameSound(kSoundWarp);
   state = kMenuStateMain, page = kMenuPageMain;
   CloseMenu();
   TheScreenWipe.PlayScreenWipe();
@@ -85,10 +86,10 @@ void FieldMenu::UpdateSaveLoad(const MenuKeys& keys) {
   GameData& g = TheGameData();
   if (state == kMenuStateSaveConfirm) {
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       state = kMenuStateSaveList;
     } else if (keys.Pressed(kMenuDecide)) {
-      PlayGameSound(kMenuSoundSaved);
+      PlayGameSound(kSoundSaved);
       g.SaveGame(save_cursor);
       state = kMenuStateSaveList;
     }
@@ -102,7 +103,7 @@ void FieldMenu::UpdateSaveLoad(const MenuKeys& keys) {
   save_cursor = static_cast<int16_t>(std::clamp(c, 0, kSaveSlots - 1));
   save_scroll = std::clamp(save_scroll, save_cursor - kSaveRows + 1, static_cast<int>(save_cursor));
   if (keys.Pressed(kMenuCancel)) {
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
     if (state == kMenuStateSaveList) {
       state = kMenuStateMain, page = kMenuPageMain;
     } else {
@@ -112,7 +113,7 @@ void FieldMenu::UpdateSaveLoad(const MenuKeys& keys) {
   }
   if (!keys.Pressed(kMenuDecide)) return;
   if (state == kMenuStateSaveList) {
-    PlayGameSound(kMenuSoundDecide);
+    PlayGameSound(kSoundDecide);
     state = kMenuStateSaveConfirm;
     return;
   }
@@ -120,7 +121,7 @@ void FieldMenu::UpdateSaveLoad(const MenuKeys& keys) {
     Refuse();
     return;
   }
-  PlayGameSound(kMenuSoundDecide);
+  PlayGameSound(kSoundDecide);
   state = kMenuStateMain, page = kMenuPageMain;
   CloseMenu();
   TheScreenWipe.PlayScreenWipe();
@@ -139,10 +140,10 @@ void FieldMenu::UpdateShop(const MenuKeys& keys) {
     if (keys.Repeat(kMenuRight)) shop_choice = static_cast<int16_t>(std::min(shop_choice + 1, 1));
     if (keys.Repeat(kMenuLeft)) shop_choice = static_cast<int16_t>(std::max(shop_choice - 1, 0));
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       CloseMenu();
     } else if (keys.Pressed(kMenuDecide)) {
-      PlayGameSound(kMenuSoundDecide);
+      PlayGameSound(kSoundDecide);
       if (shop_choice == 0) {
         state = kMenuStateBuy;
       } else {
@@ -158,7 +159,7 @@ void FieldMenu::UpdateShop(const MenuKeys& keys) {
     }
     if (keys.Down(kMenuDescribe)) description_shown = true;
     if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       if (first_pick >= 0) {
         first_pick = -1;
       } else {
@@ -169,7 +170,7 @@ void FieldMenu::UpdateShop(const MenuKeys& keys) {
         first_pick = -1;
         g.BuyItem(goods[goods_cursor]);
       } else if (goods[goods_cursor] > 0) {
-        PlayGameSound(kMenuSoundDecide);
+        PlayGameSound(kSoundDecide);
         first_pick = goods_cursor;
       }
     }
@@ -180,7 +181,7 @@ void FieldMenu::UpdateShop(const MenuKeys& keys) {
   sell_scroll = std::clamp(sell_scroll, sell_cursor / 2 * 2 - kBagPageEntries + 2, sell_cursor / 2 * 2);
   if (keys.Down(kMenuDescribe)) description_shown = true;
   if (keys.Pressed(kMenuCancel)) {
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
     if (first_pick < 0) {
       state = kMenuStateShop, page = kMenuPageShop;
     } else {
@@ -196,7 +197,7 @@ void FieldMenu::UpdateShop(const MenuKeys& keys) {
         Refuse();
       } else {
         first_pick = sell_cursor;
-        PlayGameSound(kMenuSoundDecide);
+        PlayGameSound(kSoundDecide);
       }
     }
   }
@@ -214,13 +215,13 @@ void FieldMenu::UpdateConcoction(const MenuKeys& keys) {
         return;
       }
       chosen[chosen_count++] = m;
-      PlayGameSound(kMenuSoundDecide);
+      PlayGameSound(kSoundDecide);
       if (chosen_count == 3) {
         concoction_result = static_cast<int16_t>(std::max(g.Concoct(chosen[0], chosen[1], chosen[2], 0), 0));
         state = kMenuStateConcoctionResult;
       }
     } else if (keys.Pressed(kMenuCancel)) {
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
       if (chosen_count > 0) {
         --chosen_count;
       } else {
@@ -232,24 +233,24 @@ void FieldMenu::UpdateConcoction(const MenuKeys& keys) {
   if (state == kMenuStateConcoctionResult) {
     if (keys.Pressed(kMenuDecide)) {
       if (concoction_result > 0) {
-        PlayGameSound(kMenuSoundDecide);
+        PlayGameSound(kSoundDecide);
         state = kMenuStateConcoctionConfirm;
       } else {
         state = kMenuStateConcoction, chosen_count = 0;
-        PlayGameSound(kMenuSoundCancel);
+        PlayGameSound(kSoundCancel);
       }
     } else if (keys.Pressed(kMenuCancel)) {
       state = kMenuStateConcoction, chosen_count = 2;
-      PlayGameSound(kMenuSoundCancel);
+      PlayGameSound(kSoundCancel);
     }
     return;
   }
   if (keys.Pressed(kMenuDecide)) {
     state = kMenuStateConcoction, chosen_count = 0;
-    PlayGameSound(g.Concoct(chosen[0], chosen[1], chosen[2], 1) > 0 ? kMenuSoundConcocted : kMenuSoundCancel);
+    PlayGameSound(g.Concoct(chosen[0], chosen[1], chosen[2], 1) > 0 ? kSoundItemFound : kSoundCancel);
   } else if (keys.Pressed(kMenuCancel)) {
     state = kMenuStateConcoction, chosen_count = 0;
-    PlayGameSound(kMenuSoundCancel);
+    PlayGameSound(kSoundCancel);
   }
 }
 

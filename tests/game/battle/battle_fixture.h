@@ -10,6 +10,7 @@
 #include "game/battle/battle_draw_calls.h"
 #include "game/text/bitmap_font.h"
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace battletest {
 
@@ -142,15 +143,15 @@ class BattleTest : public datatest::DataTest {
   void SetAction(int id, int kind, int range, int helpful, int raise, int mult, int mode, int stat = 0, int hits = 1,
                  int effect = 2) {
     auto& v = D().Items[id].values;
-    v[game::kItemKind] = kind;
-    v[game::kItemRange] = range;
-    v[game::kItemHelpful] = helpful;
-    v[game::kItemRaise] = raise;
-    v[game::kItemMultiplier] = mult;
-    v[game::kItemMode] = mode;
-    v[game::kItemDependsOn] = stat;
-    v[game::kItemHits] = hits;
-    v[game::kItemEffectKind] = effect;
+    v[item_word::kKind] = kind;
+    v[item_word::kRange] = range;
+    v[item_word::kHelpful] = helpful;
+    v[item_word::kRaise] = raise;
+    v[item_word::kMultiplier] = mult;
+    v[item_word::kMode] = mode;
+    v[item_word::kDependsOn] = stat;
+    v[item_word::kHits] = hits;
+    v[item_word::kEffectKind] = effect;
   }
   void SetEnemy(int id, std::string_view name, int hp, std::array<int, 4> stats, int skill, int money = 0,
                 int drop = 0) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/data/record_words.h"
 #include "vexal/app/log/log_file.h"
 #include "vexal/app/startup/app_state.h"
 
@@ -23,8 +24,8 @@ TEST_F(BattleTest, ScriptedBattleRunsFromAppearanceToTheWriteBack) {
   d.Equipment[0][0] = {1, 5};
   SetAction(1, 1, 0, 0, 20, 1, 0);
   SetAction(2, 1, 0, 0, 3, 1, 0);
-  d.Items[3].values[game::kItemKind] = 1;
-  d.Items[3].values[game::kItemUses] = 2;
+  d.Items[3].values[item_word::kKind] = 1;
+  d.Items[3].values[item_word::kUses] = 2;
   SetEnemy(7, "A", 10, {4, 0, 0, 0}, 2, 50, 3);
   d.Scalars[game::kScalarMoney] = 100;
   Decide = true;
@@ -192,6 +193,42 @@ TEST_F(BattleTest, RetryAfterDefeatKeepsTheEncounterList) {
   EXPECT_EQ(D().EncounterList[0], 1u);
 }
 
+// The wipe-out question: the first answer fights again in the battle mode; the other two
+// go back to the title, whose mode number is 3, the last with its joke first.
+TEST_F(BattleTest, TheWipeOutQuestionFightsAgainOrGoesBackToTheTitle) {
+  static int titles = 0;
+  static constexpr struct {
+    int choice, mode, titles;
+    bool secret;
+  } kCases[] = {{0, 2, 0, false}, {1, 3, 1, false}, {2, 3, 1, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.choice);
+    game::BattleHooks bh = game::CurrentBattleHooks();
+    bh.enter_title = [] { ++titles; };
+    game::SetBattleHooks(bh);
+    titles = 0;
+    datatest::Popups.clear();
+    SetMember(0, 30, {1, 1, 1, 1});
+    SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+    Start({1});
+    Mode = 2;
+    TheBattle.phase = game::kPhaseContinue;
+    TheBattle.input_last_phase = game::kPhaseContinue;
+    TheBattle.input_wait = 0;
+    TheBattle.continue_choice = c.choice;
+    Decide = true;
+    TheBattle.UpdateBattleInput();
+    Decide = false;
+    EXPECT_EQ(Mode, c.mode);
+    EXPECT_EQ(titles, c.titles);
+    EXPECT_EQ(datatest::Popups,
+              c.secret ? std::vector<std::string>{"それは＿ひみつです。"} : std::vector<std::string>{});
+    if (c.choice == 0) {
+      EXPECT_EQ(TheBattle.phase, game::kPhaseAppear);
+    }
+  }
+}
+
 // Phase 1's decide: usable when the kind is not 4 or 201-299, the id is set, the PP cost
 // is met, and the kind is 300 or more, or the count (a signed 16-bit value) is above 0,
 // or the kind is 51.
@@ -215,7 +252,7 @@ TEST_F(BattleTest, CommandIsUsableByKindSignedCountAndCost) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " count " << c.count << " cost " << c.cost);
     Start({1});
     SetAction(7, c.kind, 0, 0, 1, 0, 0);
-    D().Items[7].values[game::kItemPpCost] = c.cost;
+    D().Items[7].values[item_word::kPpCost] = c.cost;
     game::Combatant& m = TheBattle.fighters[0];
     m.commands[2] = {7, static_cast<int16_t>(c.count)};
     m.status[game::kStatusSelected] = 2;
@@ -354,13 +391,59 @@ TEST_F(BattleTest, GrowthLinesJoinStatsWithToAndGainsWithout) {
     }
     m.block[game::kMemberHpPoints] = c.hp ? 42 : 0;  // 32 x 1.3 = 41.6; gain 0 + 1 + trunc(sqrt 28)
     m.block[game::kMemberPpPoints] = c.pp ? 9 : 0;   // + 1 for no ESP use reaches max PP 10
+    datatest::Sounds.clear();
     TheBattle.GrowMembers();
     EXPECT_EQ(Message(TheBattle), Codes(c.line)) << c.line;
     EXPECT_EQ(TheBattle.phase, *c.line ? game::kPhaseGrowthMessage : game::kPhaseLeave);
+    EXPECT_EQ(datatest::Sounds, *c.line ? std::vector<int>{34} : std::vector<int>{}) << "row 34 for a growth line";
     if (c.hp) {
       EXPECT_EQ(m.block[game::kMemberHpPoints], 0);  // 42 - 64, at least 0, halved
     }
   }
+}
+
+// Items found after a fight sound row 30, unless a growth line was written: then only the
+// growth's row 34 sounds.
+TEST_F(BattleTest, FoundItemsSoundTheirRowUnlessAMemberGrew) {
+  SetMember(0, 32, {1, 1, 1, 1});
+  for (int k = 1; k < 4; ++k) D().Members[k].fill(0);
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  D().Items[3].values[item_word::kKind] = 1;
+  for (const bool grew : {false, true}) {
+    SCOPED_TRACE(grew ? "grew" : "no growth");
+    Start({1});
+    TheBattle.found[0] = 3;
+    game::Combatant& m = TheBattle.fighters[0];
+    m.exercised[0] = grew ? 1 : 0;
+    m.block[game::kMemberGrowthPoints] = grew ? 100 : 0;
+    datatest::Sounds.clear();
+    TheBattle.GrowMembers();
+    EXPECT_EQ(TheBattle.phase, game::kPhaseGrowthMessage);
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{grew ? 34 : 30});
+  }
+}
+
+// An action whose word 25 is above 0 gathers itself first: row 39, then 25 frames before
+// its hit.
+TEST_F(BattleTest, AChargingActionSoundsItsRowAndWaitsItsFramesBeforeTheHit) {
+  SetMember(0, 30, {1, 1, 1, 1});
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  Start({1});
+  SetAction(7, 1, 0, 0, 1, 0, 0);
+  D().Items[7].values[item_word::kCharges] = 1;
+  TheBattle.fighters[0].commands[0] = {7, 1};
+  TheBattle.fighters[0].status[game::kStatusSelected] = 0;
+  TheBattle.actor = 0, TheBattle.target = 0, TheBattle.side = -1;
+  TheBattle.delay = 0;
+  TheBattle.phase = game::kPhasePay;
+  datatest::Sounds.clear();
+  TheBattle.UpdateBattlePhase();
+  EXPECT_EQ(TheBattle.phase, game::kPhaseCharge);
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{39});
+  int frames = 0;
+  for (; frames < 100 && TheBattle.phase == game::kPhaseCharge; ++frames) TheBattle.UpdateBattlePhase();
+  EXPECT_EQ(frames, 25);
+  EXPECT_EQ(TheBattle.phase, game::kPhaseHit);
 }
 
 TEST_F(BattleTest, DeathsAreTakenOnlyAfterTheLastHitAndManyAreCounted) {

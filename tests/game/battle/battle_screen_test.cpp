@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/game/battle/battle_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace battletest {
 namespace {
@@ -102,9 +103,9 @@ TEST_F(BattleScreenTest, FallenEnemyFadesForThirtyFrames) {
 
 TEST_F(BattleScreenTest, CommandBoxShowsRowsCountsAndTheHand) {
   game::GameData& d = D();
-  d.Items[1].values[game::kItemKind] = 4;  // greyed
-  d.Items[2].values[game::kItemKind] = 1;
-  d.Items[3].values[game::kItemKind] = 1;
+  d.Items[1].values[item_word::kKind] = 4;  // greyed
+  d.Items[2].values[item_word::kKind] = 1;
+  d.Items[3].values[item_word::kKind] = 1;
   game::Combatant& m = TheBattle.fighters[0];
   m.commands[2] = {1, 3};
   m.commands[3] = {2, static_cast<int16_t>(0xFFE0)};
@@ -129,7 +130,7 @@ TEST_F(BattleScreenTest, CommandBoxShowsRowsCountsAndTheHand) {
   const int32_t costs[] = {4, -2147483647 - 1};
   const char* shown[] = {"number 63 38 6 4 0", "number 63 38 2147483647 4 0"};
   for (int i = 0; i < 2; ++i) {
-    d.Items[3].values[game::kItemPpCost] = costs[i];
+    d.Items[3].values[item_word::kPpCost] = costs[i];
     Calls.clear();
     TheBattle.DrawBattleScreen();
     EXPECT_TRUE(has(shown[i])) << shown[i];

@@ -17,6 +17,7 @@
 #include "game/data/save_game.h"
 #include "game/data/save_icons.h"
 #include "platform/fs/fs.h"
+#include "tests/game/data/record_words.h"
 #include "tests/support/temp_dir.h"
 
 namespace datatest {
@@ -98,9 +99,9 @@ class DataTest : public ::testing::Test {
   // Item id with kind, price, uses and the first bonus values set in memory.
   static void SetItem(game::GameData& d, int id, int kind, int price = 0, int uses = 0) {
     auto& v = d.Items[id].values;
-    v[game::kItemKind] = kind;
-    v[game::kItemPrice] = price;
-    v[game::kItemUses] = uses;
+    v[item_word::kKind] = kind;
+    v[item_word::kPrice] = price;
+    v[item_word::kUses] = uses;
   }
 
   nltest::TempDir dir_;

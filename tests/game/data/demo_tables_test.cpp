@@ -9,6 +9,7 @@
 
 #include "game/codec/glyph_codes.h"
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(DemoTablesTest, TheTablesHoldWhatTheWorldUses) {
   const GameData& d = TheGameData();
   EXPECT_EQ(d.Items[1].name, Name("やくそう"));
   EXPECT_EQ(d.ItemKind(1), 1);
-  EXPECT_GT(d.Items[1].values[kItemPrice], 0);
+  EXPECT_GT(d.Items[1].values[item_word::kPrice], 0);
   EXPECT_EQ(d.ItemKind(90), 51);  // the fixed command: usable with its marker count
   for (int id : {32, 33, 36}) EXPECT_EQ(d.ItemKind(id), 4) << id;
   // Every starting item has a kind with a label, and the party wears it.
@@ -90,7 +91,7 @@ TEST_F(DemoTablesTest, TheLeaderStartsWithAHerbInACommandSlot) {
     EXPECT_EQ(stack.count, 1) << "one use";
   }
   EXPECT_EQ(worn, 1);
-  EXPECT_EQ(d.Items[1].values[kItemKind], 1) << "a used-up herb is taken out of the slot";
+  EXPECT_EQ(d.Items[1].values[item_word::kKind], 1) << "a used-up herb is taken out of the slot";
 }
 
 TEST_F(DemoTablesTest, AStartingPartyCanConcoctFromItsMaterials) {
@@ -124,7 +125,7 @@ TEST_F(DemoTablesTest, EveryBagRowAPlayerCanReachReadsRight) {
   // counts read in one digit, and never in the bag.
   EXPECT_GE(d.ItemKind(321), 301);
   for (int id : rows) {
-    const int32_t uses = d.Items[id].values[kItemUses];
+    const int32_t uses = d.Items[id].values[item_word::kUses];
     const int kind = d.ItemKind(id);
     SCOPED_TRACE(id);
     if (kind >= 101 && kind <= 299) {

@@ -5,6 +5,7 @@
 #include "game/codec/glyph_codes.h"
 #include "game/data/save_icons.h"
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 #include "vexal/app/log/log_file.h"
 #include "vexal/app/startup/app_state.h"
 
@@ -44,11 +45,11 @@ TEST_F(DataTest, ItemRecordsAreNumberedByOrderAndTheirUsesClamped) {
   d.LoadGameDatabase();
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].on_file);
-    EXPECT_EQ(d.Items[i + 1].values[kItemUses], cases[i].stored);
-    EXPECT_EQ(d.Items[i + 1].values[kItemKind], 1);
+    EXPECT_EQ(d.Items[i + 1].values[item_word::kUses], cases[i].stored);
+    EXPECT_EQ(d.Items[i + 1].values[item_word::kKind], 1);
   }
   EXPECT_EQ(d.Items[1].name, Codes16("やくそう"));
-  EXPECT_EQ(d.Items[0].values[kItemUses], 7);
+  EXPECT_EQ(d.Items[0].values[item_word::kUses], 7);
   EXPECT_EQ(d.Items[0].description, (std::array<uint8_t, kDescriptionCodes>{}));
   EXPECT_NE(d.Items[1].description, (std::array<uint8_t, kDescriptionCodes>{}));
 }
@@ -70,9 +71,9 @@ TEST_F(DataTest, AWordThatIsNotANumberEndsTheReadOfThatFile) {
   WriteText(dir_.File("ene/party.txt"), "---\n5 1 2 0" + Values(21, 0) + "\n6 x\n7 3" + Values(23, 0) + "\n");
   GameData& d = Data();
   d.LoadGameDatabase();
-  EXPECT_EQ(d.Items[1].values[kItemUses], 3);
-  EXPECT_EQ(d.Items[2].values[kItemKind], 0);
-  EXPECT_EQ(d.Items[3].values[kItemKind], 0);
+  EXPECT_EQ(d.Items[1].values[item_word::kUses], 3);
+  EXPECT_EQ(d.Items[2].values[item_word::kKind], 0);
+  EXPECT_EQ(d.Items[3].values[item_word::kKind], 0);
   EXPECT_EQ(d.Enemies[1].values[kEnemySpriteValue], 1);
   EXPECT_EQ(d.Enemies[2].values[kEnemySpriteValue], 0);
   EXPECT_EQ(d.Enemies[3].values[kEnemySpriteValue], 0);
@@ -149,7 +150,7 @@ TEST_F(DataTest, AShortIconPackKeepsWhatItHolds) {
 TEST_F(DataTest, MissingFilesLeaveTheTablesEmpty) {
   GameData& d = Data();
   d.LoadGameDatabase();
-  EXPECT_EQ(d.Items[5].values[kItemKind], 0);
+  EXPECT_EQ(d.Items[5].values[item_word::kKind], 0);
   EXPECT_EQ(d.MapList[34][0], 0);
   EXPECT_EQ(d.RecipeMaterials[0], (std::array<uint8_t, 3>{0xFF, 0xFF, 0xFF}));
   for (const SaveSlotSummary& s : d.SlotSummaries) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ TEST_F(DataTest, NewGameSetsUpThePartyWithItsStartingEquipment) {
   // weapons and armour with uses and bonuses.
   for (int id : {501, 502, 503, 504}) SetItem(d, id, kOwnAbilityKind);
   SetItem(d, 505, 206, 0, 0);
-  d.Items[505].values[kItemAttackBonus + 2] = 3;
+  d.Items[505].values[item_word::kAttackBonus + 2] = 3;
   for (int id : {121, 91, 133, 201}) SetItem(d, id, 104, 0, 0);
-  d.Items[121].values[kItemAttackBonus] = 4;
+  d.Items[121].values[item_word::kAttackBonus] = 4;
   for (int id : {211, 181, 212, 241, 285, 288}) SetItem(d, id, 201, 0, 0);
-  d.Items[211].values[kItemMaxHpBonus] = 10;
+  d.Items[211].values[item_word::kMaxHpBonus] = 10;
   for (int id : {401, 402, 411, 431}) SetItem(d, id, 311);
   // State a new game must clear or keep.
   TheGameFlags.SetGameFlag(77, 1);

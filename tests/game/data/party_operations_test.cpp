@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(PartyTest, ArmourIsRefusedWhereItsPlaceIsTaken) {
     const int result = d.EquipFromBag(0, c.slot, 5);
     if (c.message != nullptr) {
       EXPECT_EQ(result, 1);
-      EXPECT_EQ(Sounds, std::vector<int>{kSoundRefused});
+      EXPECT_EQ(Sounds, std::vector<int>{4});
       EXPECT_EQ(Popups, std::vector<std::string>{c.message});
       EXPECT_EQ(d.Equipment, before);
       EXPECT_EQ(d.ItemBag[5].id, c.item);
@@ -102,7 +103,7 @@ TEST_F(PartyTest, AnOwnAbilityCannotBeTakenOff) {
   EXPECT_EQ(d.EquipFromBag(2, 0, 0), 1);
   EXPECT_EQ(d.Equipment[2][0].id, 360);
   EXPECT_EQ(d.ItemBag[0].id, 601);
-  EXPECT_EQ(Sounds, (std::vector<int>{kSoundRefused, kSoundRefused}));
+  EXPECT_EQ(Sounds, (std::vector<int>{4, 4}));
   const std::string own = "だいじな＿のうりょくなので＿はずすことは＿できません!";
   EXPECT_EQ(Popups, (std::vector<std::string>{own, own}));
 }
@@ -141,12 +142,12 @@ TEST_F(PartyTest, BuyingTellsWhyItIsRefusedAndPaysOnlyForWhatIsReceived) {
     if (c.message != nullptr) {
       EXPECT_EQ(d.BuyItem(20), 1);
       EXPECT_EQ(Popups, std::vector<std::string>{c.message});
-      EXPECT_EQ(Sounds, std::vector<int>{kSoundRefused});
+      EXPECT_EQ(Sounds, std::vector<int>{4});
       EXPECT_EQ(d.Scalars[kScalarMoney], c.money);
       EXPECT_EQ(d.ItemBag[0].id, 0);
     } else {
       EXPECT_EQ(d.BuyItem(20), 0);
-      EXPECT_EQ(Sounds, std::vector<int>{kSoundPaid});
+      EXPECT_EQ(Sounds, std::vector<int>{17});
       EXPECT_EQ(d.Scalars[kScalarMoney], c.money - c.price);
       EXPECT_EQ(d.ItemBag[0].id, 20);
       EXPECT_EQ(d.ItemBag[0].count, 3);
@@ -204,7 +205,7 @@ TEST_F(PartyTest, SellPriceIsThreeQuartersByUsesLeft) {
   d.SellBagItem(4);
   EXPECT_EQ(d.Scalars[kScalarMoney], 80u);
   EXPECT_EQ(d.ItemBag[4].id, 0);
-  EXPECT_EQ(Sounds, std::vector<int>{kSoundPaid});
+  EXPECT_EQ(Sounds, std::vector<int>{17});
   SetItem(d, 20, 1, 100, 0);
   d.ItemBag[4] = {20, 10};
   d.SellBagItem(4);
@@ -326,8 +327,8 @@ TEST_F(PartyTest, DerivedStatsSaturateAtTheEndsOfTheirWords) {
     GameData& d = Party();
     SetItem(d, 620, 101);
     auto& v = d.Items[620].values;
-    for (int t = 0; t < 4; ++t) v[kItemAttackBonus + t] = c.bonus;
-    v[kItemMaxHpBonus] = v[kItemMaxPpBonus] = c.bonus;
+    for (int t = 0; t < 4; ++t) v[item_word::kAttackBonus + t] = c.bonus;
+    v[item_word::kMaxHpBonus] = v[item_word::kMaxPpBonus] = c.bonus;
     PartyMember& p = d.Members[1];
     p[kMemberPresent] = 1;
     for (int t = 0; t < 4; ++t) p[kMemberBaseAttack + t] = c.base;

@@ -15,6 +15,7 @@
 #include "game/field/map_file.h"
 #include "game/frame/play_timer.h"
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 #include "tests/support/save_file.h"
 
 namespace {
@@ -73,7 +74,7 @@ class SaveTest : public DataTest {
     d.Members[2][kMemberPresent] = 1;
     d.Members[1][kMemberHp] = 3;
     d.ItemBag[0] = {30, 2};
-    d.Items[32].values[kItemKind] = 4;
+    d.Items[32].values[item_word::kKind] = 4;
     d.ItemBag[1] = {32, 1};
     d.Status[3][5] = 9;
     d.HarvestTimes[100] = 77;

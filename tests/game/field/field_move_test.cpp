@@ -299,6 +299,67 @@ TEST_F(MoveTest, TheEspButtonUsesTheLeadersPower) {
   EXPECT_TRUE(datatest::Sounds.empty());
 }
 
+// What the field plays by itself, heard as rows of the sound table: a step that hurts 10,
+// a step onto a bubbling spot (a chip event of graphic 600) 6, the lead passed on 5.
+TEST_F(MoveTest, TheFieldPlaysItsOwnRowsOfTheSoundTable) {
+  auto& data = Data();
+  data.Members[0][game::kMemberPresent] = 1;
+  data.Members[0][game::kMemberHp] = 50;
+  TheField.Chips.Records[5].Attributes[game::kChipDamage] = 1;
+  TheField.Map.Cell(0, 51, 50) = 5;
+  PutEvent(TheField.Map, 1, 50, 51, 600);
+  TheField.Map.events[1][0][game::kPageFixed] = 1;
+  TheField.Map.events[1][0][game::kPageNoCollision] = 1;
+  Place(50, 50, 2);
+  datatest::Sounds.clear();
+  Step(2);
+  EXPECT_EQ(data.Members[0][game::kMemberHp], 49) << "the step hurt";
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{10}) << "a step that hurts";
+  Place(50, 50, 0);
+  datatest::Sounds.clear();
+  Step(0);
+  EXPECT_EQ(TheField.PlayerTileY(), 51);
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{6}) << "the bubbling spot";
+  datatest::Sounds.clear();
+  Hold({}, {9});
+  TheField.UpdatePlayer();
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{5}) << "the leader button";
+}
+
+// A block waiting between its lines is not cut off when the player talks to, or uses the
+// ESP on, an event whose block has no part for it: the waiting block still gives its
+// money, and no ESP mark or sound follows a use of the ESP that started nothing.
+TEST_F(MoveTest, ATalkThatStartsNothingLeavesAWaitingBlockItsReward) {
+  static constexpr struct {
+    const char* name;
+    std::initializer_list<int> held, pressed;
+  } kCases[] = {{"talk", {game::kButtonDecide}, {game::kButtonDecide}}, {"esp", {}, {6}}};
+  PutEvent(TheField.Map, 1, 50, 49);
+  TheField.Map.events[1][0][game::kPageBlock] = 4;  // a block with a touch part only
+  std::strcpy(TheField.MapScriptText.get(), "*4\r\n@45,44\r\n*7\r\n@48,2\r\n@82,300,500,1\r\n*");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Place(50, 50, 1);
+    game::ResetEventScript();
+    game::SetEventScriptHooks({[](std::span<const uint8_t>) {}});
+    auto& data = Data();
+    data.Scalars[game::kScalarMoney] = 0;
+    data.Scalars[game::kScalarLeader] = 0;
+    data.Members[0][game::kMemberPresent] = 1;
+    TheEventScript.StartEventScript(7, -1, 0);
+    TheEventScript.RunEventScript();  // the wait begins
+    datatest::Sounds.clear();
+    Hold(c.held, c.pressed);
+    TheField.UpdatePlayer();
+    Hold({});
+    for (int frame = 0; frame < 10 && TheEventScript.Running(); ++frame) TheEventScript.RunEventScript();
+    EXPECT_FALSE(TheEventScript.Running());
+    EXPECT_EQ(data.Scalars[game::kScalarMoney], 500u);
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{30}) << "the money's sound only";
+    EXPECT_EQ(TheField.Effects[1].Timer, 0) << "no ESP mark";
+  }
+}
+
 // Button 9 passes the lead to the next member present, and the player walks on in the new
 // leader's picture; with nobody else in the party the picture stays.
 TEST_F(MoveTest, TheLeaderButtonGivesThePlayerTheNextLeadersPicture) {

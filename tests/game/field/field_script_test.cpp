@@ -205,6 +205,31 @@ TEST_F(ScriptTest, TreasureAndHarvestStopAtTheTopOfTheirWords) {
   EXPECT_EQ(data.HarvestTimes[3], 520u);
 }
 
+// The rows of the sound table the script's commands play: 33 a heal unless silent, 30
+// whatever is received, and the row a sound command names.
+TEST_F(ScriptTest, CommandsPlayTheirRowsOfTheSoundTable) {
+  static constexpr struct {
+    const char* line;
+    int row;  // -1 none
+  } kCases[] = {
+      {"@81,0,0", 33}, {"@81,1,0", 33},       {"@81,0,1", -1},       {"@82,300,500,1", 30},
+      {"@85,2", 30},   {"@84,3,2,4,500", 30}, {"@84,4,2,4,500", -1}, {"@45,12", 12},
+  };
+  PutEvent(TheField.Map, 1, 10, 10);
+  Place();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    Data().Scalars[game::kScalarStepCount] = 20;
+    Data().HarvestTimes[3] = 10;  // ripe
+    Data().HarvestTimes[4] = 30;  // not yet
+    Script(std::string("*1\r\n") + c.line + "\r\n");
+    datatest::Sounds.clear();
+    TheEventScript.StartEventScript(1, -1, 1);
+    RunFrames(5);
+    EXPECT_EQ(datatest::Sounds, c.row < 0 ? std::vector<int>{} : std::vector<int>{c.row});
+  }
+}
+
 // The commands a field script runs, one line each followed by the message "n": the state
 // before, what must follow, and whether "n" shows in the same frame (next = yes), in the
 // frame after (next = no), or never (the command ends the block).

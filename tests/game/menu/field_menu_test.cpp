@@ -17,6 +17,7 @@
 #include "game/menu/field_menu.h"
 #include "game/text/bitmap_font.h"
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace {
 
@@ -73,8 +74,9 @@ class MenuRules : public datatest::DataTest {
   // Item 5 with a field-use type, a fixed amount and sound 40, single target, in bag 0.
   void GiveItem(int type, int base, int range = 0) {
     auto& v = Data().Items[5].values;
-    v[kItemKind] = 1, v[kItemUses] = 3, v[kItemFieldUse] = type, v[kItemRaise] = base, v[kItemSound] = 40;
-    v[kItemRange] = range;
+    v[item_word::kKind] = 1, v[item_word::kUses] = 3, v[item_word::kFieldUse] = type, v[item_word::kRaise] = base,
+    v[item_word::kSound] = 40;
+    v[item_word::kRange] = range;
     Data().ItemBag[0] = {5, 3};
   }
   void Step(MenuKeys k) { menu().UpdateMenu(k); }
@@ -93,27 +95,27 @@ struct EffectCase {
 
 TEST_F(MenuRules, UseItemEffectTable) {
   const EffectCase cases[] = {
-      {"heal", kFieldUseHealHp, 10, 50, 0, 0, 0, 0, 0, 35, 0, "HPかいふく!", true},
-      {"heal capped", kFieldUseHealHp, 40, 50, 0, 0, 0, 0, 0, 50, 0, "HPかいふく!", true},
-      {"heal full", kFieldUseHealHp, 50, 50, 0, 0, 0, 0, 0, 50, 0, "かいふくできないぜ", false},
-      {"heal down", kFieldUseHealHp, 0, 50, 0, 0, 1, 0, 0, 0, 0, "かいふくできないぜ", false},
-      {"pp", kFieldUseHealPp, 10, 50, 1, 9, 0, 0, 0, 10, 9, "PPかいふく!", true},
-      {"pp at full pp", kFieldUseHealPp, 10, 50, 9, 9, 0, 0, 0, 10, 9, "PPかいふく!", true},
-      {"pp down", kFieldUseHealPp, 0, 50, 1, 9, 1, 0, 0, 0, 1, "かいふくできないぜ", false},
-      {"cure ailment at full hp", kFieldUseCure, 50, 50, 0, 0, 0, 1, 0, 50, 0, "げんきになった!", true},
-      {"cure nothing", kFieldUseCure, 50, 50, 0, 0, 0, 0, 0, 50, 0, "かいふくできないぜ", false},
-      {"revive", kFieldUseRevive, 0, 50, 0, 0, 1, 0, 0, 25, 0, "いしきを＿とりもどした!", true},
-      {"revive healthy", kFieldUseRevive, 50, 50, 0, 0, 0, 0, 0, 50, 0, "げんきですよ", false},
-      {"full", kFieldUseFullHeal, 1, 50, 0, 9, 0, 1, 0, 50, 9, "かんぜんかいふく!", true},
-      {"hp and pp", kFieldUseRestore, 1, 50, 0, 9, 0, 0, 0, 50, 9, "HP・PPかいふく!", true},
-      {"full at full values", kFieldUseFullHeal, 50, 50, 9, 9, 0, 0, 0, 50, 9, "かんぜんかいふく!", true},
-      {"hp and pp at full values", kFieldUseRestore, 50, 50, 9, 9, 0, 0, 0, 50, 9, "HP・PPかいふく!", true},
-      {"full down", kFieldUseFullHeal, 0, 50, 0, 9, 1, 0, 0, 0, 0, "かいふくできないぜ", false},
-      {"hp and pp down", kFieldUseRestore, 0, 50, 0, 9, 1, 0, 0, 0, 0, "かいふくできないぜ", false},
-      {"attack on the down", kFieldUseRaiseAttack, 0, 50, 0, 0, 1, 0, 0, 0, 0, "しんでるぜ", false},
-      {"esp right member", kFieldUseJumpLevel, 5, 50, 0, 0, 0, 0, 1, 5, 0, "ESPレベルが＿あがった!", true},
-      {"esp other member", kFieldUseJumpLevel, 5, 50, 0, 0, 0, 0, 2, 5, 0, "そのひとには＿こうかがない", false},
-      {"jump other member", kFieldUseJumpPoints, 5, 50, 0, 0, 0, 0, 0, 5, 0, "そのひとには＿こうかがない", false},
+      {"heal", field_use::kHealHp, 10, 50, 0, 0, 0, 0, 0, 35, 0, "HPかいふく!", true},
+      {"heal capped", field_use::kHealHp, 40, 50, 0, 0, 0, 0, 0, 50, 0, "HPかいふく!", true},
+      {"heal full", field_use::kHealHp, 50, 50, 0, 0, 0, 0, 0, 50, 0, "かいふくできないぜ", false},
+      {"heal down", field_use::kHealHp, 0, 50, 0, 0, 1, 0, 0, 0, 0, "かいふくできないぜ", false},
+      {"pp", field_use::kHealPp, 10, 50, 1, 9, 0, 0, 0, 10, 9, "PPかいふく!", true},
+      {"pp at full pp", field_use::kHealPp, 10, 50, 9, 9, 0, 0, 0, 10, 9, "PPかいふく!", true},
+      {"pp down", field_use::kHealPp, 0, 50, 1, 9, 1, 0, 0, 0, 1, "かいふくできないぜ", false},
+      {"cure ailment at full hp", field_use::kCure, 50, 50, 0, 0, 0, 1, 0, 50, 0, "げんきになった!", true},
+      {"cure nothing", field_use::kCure, 50, 50, 0, 0, 0, 0, 0, 50, 0, "かいふくできないぜ", false},
+      {"revive", field_use::kRevive, 0, 50, 0, 0, 1, 0, 0, 25, 0, "いしきを＿とりもどした!", true},
+      {"revive healthy", field_use::kRevive, 50, 50, 0, 0, 0, 0, 0, 50, 0, "げんきですよ", false},
+      {"full", field_use::kFullHeal, 1, 50, 0, 9, 0, 1, 0, 50, 9, "かんぜんかいふく!", true},
+      {"hp and pp", field_use::kRestore, 1, 50, 0, 9, 0, 0, 0, 50, 9, "HP・PPかいふく!", true},
+      {"full at full values", field_use::kFullHeal, 50, 50, 9, 9, 0, 0, 0, 50, 9, "かんぜんかいふく!", true},
+      {"hp and pp at full values", field_use::kRestore, 50, 50, 9, 9, 0, 0, 0, 50, 9, "HP・PPかいふく!", true},
+      {"full down", field_use::kFullHeal, 0, 50, 0, 9, 1, 0, 0, 0, 0, "かいふくできないぜ", false},
+      {"hp and pp down", field_use::kRestore, 0, 50, 0, 9, 1, 0, 0, 0, 0, "かいふくできないぜ", false},
+      {"attack on the down", field_use::kRaiseAttack, 0, 50, 0, 0, 1, 0, 0, 0, 0, "しんでるぜ", false},
+      {"esp right member", field_use::kJumpLevel, 5, 50, 0, 0, 0, 0, 1, 5, 0, "ESPレベルが＿あがった!", true},
+      {"esp other member", field_use::kJumpLevel, 5, 50, 0, 0, 0, 0, 2, 5, 0, "そのひとには＿こうかがない", false},
+      {"jump other member", field_use::kJumpPoints, 5, 50, 0, 0, 0, 0, 0, 5, 0, "そのひとには＿こうかがない", false},
       {"unknown type", 30, 5, 50, 0, 0, 0, 0, 0, 5, 0, "", false},
   };
   for (const EffectCase& c : cases) {
@@ -136,11 +138,11 @@ TEST_F(MenuRules, UseItemEffectTable) {
     EXPECT_EQ(menu().result_timer, kItemResultFrames);
     EXPECT_EQ(Data().ItemBag[0].count, c.used ? 2 : 3);
     ASSERT_FALSE(datatest::Sounds.empty());
-    EXPECT_EQ(datatest::Sounds.front(), c.used ? 40 : kMenuSoundRefused);
+    EXPECT_EQ(datatest::Sounds.front(), c.used ? 40 : 4);
     if (c.ailment && c.used) {
       EXPECT_EQ(Data().Status[0][kStatusParalysed], 0);
     }
-    if (c.type == kFieldUseJumpLevel && c.used) {
+    if (c.type == field_use::kJumpLevel && c.used) {
       EXPECT_EQ(Data().Members[0][kMemberEspLevel], 1);
     }
   }
@@ -158,7 +160,7 @@ TEST_F(MenuRules, TheEspItemStopsAtTheHighestLevelASaveKeeps) {
     StartCase();
     AddMember(0, 1, 5, 50);
     Data().Members[0][kMemberEspLevel] = c.level;
-    GiveItem(kFieldUseJumpLevel, 25);
+    GiveItem(field_use::kJumpLevel, 25);
     menu().BeginUseItem(-1, 0, 5);
     menu().UseItemEffect(0);
     EXPECT_EQ(Data().Members[0][kMemberEspLevel], c.want_level);
@@ -169,13 +171,13 @@ TEST_F(MenuRules, TheEspItemStopsAtTheHighestLevelASaveKeeps) {
 
 TEST_F(MenuRules, StatItemsRaiseTheirWordsAndMaxHpStays) {
   AddMember(0, 0, 10, 50);
-  GiveItem(kFieldUseRaiseAttack, 3);
+  GiveItem(field_use::kRaiseAttack, 3);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
   EXPECT_EQ(Data().Members[0][kMemberBaseAttack], 3);
   EXPECT_EQ(menu().help_line, HelpCodes("こうげきが＿あがった!"));
 
-  GiveItem(kFieldUseRaiseMaxHp, 7);
+  GiveItem(field_use::kRaiseMaxHp, 7);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
   EXPECT_EQ(Data().Members[0][kMemberBaseMaxHp], 57);
@@ -183,7 +185,7 @@ TEST_F(MenuRules, StatItemsRaiseTheirWordsAndMaxHpStays) {
 
   // A huge raise stays within the word.
   Data().Members[0][kMemberBaseAttack] = 2147483000;
-  GiveItem(kFieldUseRaiseAttack, 999999);
+  GiveItem(field_use::kRaiseAttack, 999999);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
   EXPECT_EQ(Data().Members[0][kMemberBaseAttack], 2147483647);
@@ -194,11 +196,11 @@ TEST_F(MenuRules, StatItemsRaiseTheirWordsAndMaxHpStays) {
 TEST_F(MenuRules, RaisingAStatToTheTopOfItsWordUnderWornBonuses) {
   AddMember(0, 1, 10, 50, 5, 9);
   auto& knife = Data().Items[30].values;
-  knife[kItemKind] = 101;
-  for (int t = 0; t < 4; ++t) knife[kItemAttackBonus + t] = 3;
-  knife[kItemMaxHpBonus] = knife[kItemMaxPpBonus] = 3;
+  knife[item_word::kKind] = 101;
+  for (int t = 0; t < 4; ++t) knife[item_word::kAttackBonus + t] = 3;
+  knife[item_word::kMaxHpBonus] = knife[item_word::kMaxPpBonus] = 3;
   Data().Equipment[0][0] = {30, 1};
-  for (int type = kFieldUseRaiseAttack; type <= kFieldUseRaiseMaxPp; ++type) {
+  for (int type = field_use::kRaiseAttack; type <= field_use::kRaiseMaxPp; ++type) {
     SCOPED_TRACE(type);
     GiveItem(type, 999999);  // 99999999 a use
     Data().ItemBag[0].count = 30;
@@ -229,9 +231,9 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
     int32_t user_pp, want_hp, want_pp, want_user_pp;
   } cases[] = {
       // Target spirit 3 x INT32_MIN = -6442450944, far below the word.
-      {"hp by a huge negative amount", kFieldUseHealHp, INT32_MIN, 10, 0, 9, INT32_MIN, 40, 9},
-      {"pp by a huge negative amount", kFieldUseHealPp, INT32_MIN, 10, 0, 9, 40, INT32_MIN, 9},
-      {"a negative cost at the top of pp", kFieldUseHealHp, 0, 10, INT32_MIN, 9, 50, 40, INT32_MAX},
+      {"hp by a huge negative amount", field_use::kHealHp, INT32_MIN, 10, 0, 9, INT32_MIN, 40, 9},
+      {"pp by a huge negative amount", field_use::kHealPp, INT32_MIN, 10, 0, 9, 40, INT32_MIN, 9},
+      {"a negative cost at the top of pp", field_use::kHealHp, 0, 10, INT32_MIN, 9, 50, 40, INT32_MAX},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,7 +243,7 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
     Data().Members[1][kMemberAttack + 3] = Data().Members[1][kMemberBaseAttack + 3] = 3;
     GiveItem(c.type, c.base);
     auto& v = Data().Items[5].values;
-    v[kItemKind] = 301, v[kItemMultiplier] = c.mult, v[kItemPpCost] = c.cost;
+    v[item_word::kKind] = 301, v[item_word::kMultiplier] = c.mult, v[item_word::kPpCost] = c.cost;
     Data().Equipment[0][4] = {5, 2};
     menu().BeginUseItem(0, 4, 5);
     ASSERT_EQ(menu().state, kMenuStateItemTarget);
@@ -254,8 +256,8 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
 
 TEST_F(MenuRules, WholePartyItemShowsTheLastPresentMembersMessage) {
   AddMember(0, 0, 10, 50);
-  AddMember(2, 2, 50, 50);                        // full: the last present member, nothing to heal
-  GiveItem(kFieldUseHealHp, 25, kTargetAllFoes);  // any whole-side range: the party
+  AddMember(2, 2, 50, 50);                           // full: the last present member, nothing to heal
+  GiveItem(field_use::kHealHp, 25, kTargetAllFoes);  // any whole-side range: the party
   menu().BeginUseItem(-1, 0, 5);
   EXPECT_EQ(menu().target, -1);
   menu().UseItemEffect(-1);
@@ -266,8 +268,8 @@ TEST_F(MenuRules, WholePartyItemShowsTheLastPresentMembersMessage) {
 
 TEST_F(MenuRules, MemberSlotItemCostsPpAndRefusesWithoutIt) {
   AddMember(0, 0, 10, 50, 4, 9);
-  GiveItem(kFieldUseHealHp, 25);
-  Data().Items[5].values[kItemPpCost] = 5;
+  GiveItem(field_use::kHealHp, 25);
+  Data().Items[5].values[item_word::kPpCost] = 5;
   Data().Equipment[0][2] = {5, 2};
   menu().BeginUseItem(0, 2, 5);
   EXPECT_EQ(menu().shake, kShakeFrames);
@@ -296,8 +298,8 @@ TEST_F(MenuRules, UsingAnItemLeavesMarkerCountsAlone) {
     StartCase();
     AddMember(0, 0, 10, 50, 9, 9);
     AddMember(1, 1, 10, 50);
-    GiveItem(kFieldUseHealHp, 25);
-    Data().Items[5].values[kItemPpCost] = 2;
+    GiveItem(field_use::kHealHp, 25);
+    Data().Items[5].values[item_word::kPpCost] = 2;
     if (c.from_slot) {
       Data().Equipment[0][4] = {5, c.count};
       menu().BeginUseItem(0, 4, 5);
@@ -344,9 +346,9 @@ TEST_F(MenuRules, UseItemAmountFollowsTheRandomFactorAndTheEspTerm) {
     Data().Members[0][kMemberAttack] = 7, Data().Members[0][kMemberAttack + 1] = 11;
     Data().Members[0][kMemberAttack + 3] = 20;
     Data().Members[1][kMemberAttack + 3] = 6;
-    GiveItem(kFieldUseHealHp, c.base);
+    GiveItem(field_use::kHealHp, c.base);
     auto& v = Data().Items[5].values;
-    v[kItemKind] = c.kind, v[kItemDependsOn] = c.stat, v[kItemMultiplier] = c.mult;
+    v[item_word::kKind] = c.kind, v[item_word::kDependsOn] = c.stat, v[item_word::kMultiplier] = c.mult;
     datatest::ScriptedRandom = {c.random};
     datatest::UseScriptedRandom = true;
     if (c.user >= 0) {
@@ -363,7 +365,7 @@ TEST_F(MenuRules, UseItemAmountFollowsTheRandomFactorAndTheEspTerm) {
 
 TEST_F(MenuRules, JumpPointMaximumStopsAt32) {
   AddMember(0, 1, 10, 50);
-  GiveItem(kFieldUseJumpPoints, 0);
+  GiveItem(field_use::kJumpPoints, 0);
   Data().ItemBag[0].count = 50;
   Data().Scalars[kScalarMenuValue] = 31;
   for (int i = 0; i < 2; ++i) {
@@ -382,43 +384,27 @@ struct StepCase {
   bool want_shake;
 };
 
+// The sound is a row of the sound table: 3 decide, 1 cancel, -1 none looked for.
 TEST_F(MenuRules, StateKeyTable) {
   const StepCase cases[] = {
-      {0, 0, kMenuDecide, 0, true, 1, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 1, true, 3, 2, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 2, true, 4, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 3, true, 7, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 4, true, 10, 4, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 5, true, 11, 0, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 6, true, 17, 5, kMenuSoundDecide, false},
-      {0, 0, kMenuDecide, 7, true, 18, 6, kMenuSoundDecide, false},
-      {1, 0, kMenuDecide, 0, true, 2, 1, kMenuSoundDecide, false},
-      {4, 0, kMenuDecide, 0, true, 5, 1, kMenuSoundDecide, false},
-      {7, 0, kMenuDecide, 0, true, 8, 1, kMenuSoundDecide, false},
-      {1, 0, kMenuDecide, 0, false, 1, 0, -1, true},
-      {1, 0, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {2, 1, kMenuCancel, 0, true, 1, 0, kMenuSoundCancel, false},
-      {5, 1, kMenuCancel, 0, true, 4, 0, kMenuSoundCancel, false},
-      {8, 1, kMenuCancel, 0, true, 7, 0, kMenuSoundCancel, false},
-      {5, 1, kMenuDecide, 0, true, 6, 2, kMenuSoundDecide, false},
-      {8, 1, kMenuDecide, 0, true, 9, 3, kMenuSoundDecide, false},
-      {5, 1, kMenuSwitch, 0, true, 8, 1, kMenuSoundDecide, false},
-      {8, 1, kMenuSwitch, 0, true, 5, 1, kMenuSoundDecide, false},
-      {3, 2, kMenuCancel, 0, true, 15, 2, kMenuSoundCancel, false},
-      {6, 2, kMenuCancel, 0, true, 5, 1, kMenuSoundCancel, false},
-      {9, 3, kMenuCancel, 0, true, 8, 1, kMenuSoundCancel, false},
-      {10, 4, kMenuSwitch, 0, true, 16, 4, kMenuSoundCancel, false},
-      {16, 4, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {11, 0, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {15, 2, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {15, 2, kMenuDecide, 0, true, 3, 2, kMenuSoundDecide, false},
-      {17, 5, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {12, 5, kMenuCancel, 0, true, 17, 5, kMenuSoundCancel, false},
-      {18, 6, kMenuDecide, 0, true, 19, 6, kMenuSoundDecide, false},
-      {18, 6, kMenuCancel, 0, true, 0, 0, kMenuSoundCancel, false},
-      {19, 6, kMenuCancel, 0, true, 18, 6, kMenuSoundCancel, false},
-      {31, 7, kMenuDecide, 0, true, 32, 7, kMenuSoundDecide, false},
-      {32, 7, kMenuCancel, 0, true, 31, 7, kMenuSoundCancel, false},
+      {0, 0, kMenuDecide, 0, true, 1, 0, 3, false},   {0, 0, kMenuDecide, 1, true, 3, 2, 3, false},
+      {0, 0, kMenuDecide, 2, true, 4, 0, 3, false},   {0, 0, kMenuDecide, 3, true, 7, 0, 3, false},
+      {0, 0, kMenuDecide, 4, true, 10, 4, 3, false},  {0, 0, kMenuDecide, 5, true, 11, 0, 3, false},
+      {0, 0, kMenuDecide, 6, true, 17, 5, 3, false},  {0, 0, kMenuDecide, 7, true, 18, 6, 3, false},
+      {1, 0, kMenuDecide, 0, true, 2, 1, 3, false},   {4, 0, kMenuDecide, 0, true, 5, 1, 3, false},
+      {7, 0, kMenuDecide, 0, true, 8, 1, 3, false},   {1, 0, kMenuDecide, 0, false, 1, 0, -1, true},
+      {1, 0, kMenuCancel, 0, true, 0, 0, 1, false},   {2, 1, kMenuCancel, 0, true, 1, 0, 1, false},
+      {5, 1, kMenuCancel, 0, true, 4, 0, 1, false},   {8, 1, kMenuCancel, 0, true, 7, 0, 1, false},
+      {5, 1, kMenuDecide, 0, true, 6, 2, 3, false},   {8, 1, kMenuDecide, 0, true, 9, 3, 3, false},
+      {5, 1, kMenuSwitch, 0, true, 8, 1, 3, false},   {8, 1, kMenuSwitch, 0, true, 5, 1, 3, false},
+      {3, 2, kMenuCancel, 0, true, 15, 2, 1, false},  {6, 2, kMenuCancel, 0, true, 5, 1, 1, false},
+      {9, 3, kMenuCancel, 0, true, 8, 1, 1, false},   {10, 4, kMenuSwitch, 0, true, 16, 4, 1, false},
+      {16, 4, kMenuCancel, 0, true, 0, 0, 1, false},  {11, 0, kMenuCancel, 0, true, 0, 0, 1, false},
+      {15, 2, kMenuCancel, 0, true, 0, 0, 1, false},  {15, 2, kMenuDecide, 0, true, 3, 2, 3, false},
+      {17, 5, kMenuCancel, 0, true, 0, 0, 1, false},  {12, 5, kMenuCancel, 0, true, 17, 5, 1, false},
+      {18, 6, kMenuDecide, 0, true, 19, 6, 3, false}, {18, 6, kMenuCancel, 0, true, 0, 0, 1, false},
+      {19, 6, kMenuCancel, 0, true, 18, 6, 1, false}, {31, 7, kMenuDecide, 0, true, 32, 7, 3, false},
+      {32, 7, kMenuCancel, 0, true, 31, 7, 1, false},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE("state " + std::to_string(c.state) + " key " + std::to_string(c.key));
@@ -435,6 +421,18 @@ TEST_F(MenuRules, StateKeyTable) {
     }
     EXPECT_EQ(menu().shake, c.want_shake ? kShakeFrames : 0);
   }
+}
+
+// The bag sorted sounds row 2, the game saved row 7.
+TEST_F(MenuRules, SortingAndSavingSoundTheirRows) {
+  menu().state = kMenuStateBagCommand, menu().page = kMenuPageBag, menu().sub_command = 2;
+  Step(Press(kMenuDecide));
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{2});
+  datatest::Sounds.clear();
+  menu().state = kMenuStateSaveConfirm, menu().page = kMenuPageSaveLoad, menu().save_cursor = 0;
+  Step(Press(kMenuDecide));
+  EXPECT_EQ(menu().state, kMenuStateSaveList);
+  EXPECT_EQ(datatest::Sounds, std::vector<int>{7});
 }
 
 TEST_F(MenuRules, LastEntryWithPageDownHeldOpensTheLoadList) {
@@ -496,7 +494,7 @@ TEST_F(MenuRules, BagCursorBounds) {
 }
 
 TEST_F(MenuRules, BagUseOnEmptyEntryDoesNothingAndDiscardEmpties) {
-  GiveItem(kFieldUseHealHp, 25);
+  GiveItem(field_use::kHealHp, 25);
   Data().ItemBag[0] = {5, 0};
   menu().state = kMenuStateBag, menu().page = kMenuPageBag;
   Step(Press(kMenuDecide));
@@ -511,7 +509,7 @@ TEST_F(MenuRules, BagUseOnEmptyEntryDoesNothingAndDiscardEmpties) {
   Step(Press(kMenuDecide));
   Step(Press(kMenuDecide));
   EXPECT_EQ(Data().ItemBag[0], (ItemStack{0, 0}));
-  EXPECT_EQ(datatest::Sounds.back(), kMenuSoundChanged);
+  EXPECT_EQ(datatest::Sounds.back(), 5);
 }
 
 TEST_F(MenuRules, JumpPointCursorStopsAtTheMaximum) {
@@ -596,7 +594,7 @@ TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
     EXPECT_EQ(GameMode, MODE_MENU);
     EXPECT_EQ(Data().Scalars[kScalarCurrentMap], 33u);
     menu().DrawMenuShake();
-    EXPECT_EQ(datatest::Sounds, std::vector<int>{kMenuSoundRefused});
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{4});
   }
 }
 
@@ -608,7 +606,7 @@ TEST_F(MenuRules, LoadListRefusesAnEmptySlotAndCancelGoesToTheTitle) {
   EXPECT_EQ(menu().shake, kShakeFrames);
   EXPECT_EQ(menu().state, kMenuStateLoadList);
   menu().DrawMenuShake();
-  EXPECT_EQ(datatest::Sounds.back(), kMenuSoundRefused);
+  EXPECT_EQ(datatest::Sounds.back(), 4);
   EXPECT_EQ(menu().shake, kShakeFrames - 1);
 
   Step(Press(kMenuCancel));
@@ -656,7 +654,7 @@ TEST_F(MenuRules, ConcoctionRefusesADuplicateAndCancelKeepsTwo) {
   for (int m : {0, 1, 2}) Data().Materials[m].count = 2;
   Data().RecipeMaterials[0] = {0, 1, 2};
   Data().RecipeResults[0] = 5;
-  GiveItem(kFieldUseHealHp, 25);
+  GiveItem(field_use::kHealHp, 25);
   Data().ItemBag = {};
   OpenConcoctionScreen();
   Step(Press(kMenuDecide));
@@ -683,13 +681,13 @@ TEST_F(MenuRules, ConcoctionRefusesADuplicateAndCancelKeepsTwo) {
   EXPECT_EQ(menu().state, kMenuStateConcoctionConfirm);
   Step(Press(kMenuDecide));
   EXPECT_EQ(menu().state, kMenuStateConcoction);
-  EXPECT_EQ(datatest::Sounds.back(), kMenuSoundConcocted);
+  EXPECT_EQ(datatest::Sounds.back(), 30);
   EXPECT_EQ(Data().ItemBag[0].id, 5);
 }
 
 TEST_F(MenuRules, BuyAndSellTakeTwoSteps) {
-  GiveItem(kFieldUseHealHp, 25);
-  Data().Items[5].values[kItemPrice] = 100;
+  GiveItem(field_use::kHealHp, 25);
+  Data().Items[5].values[item_word::kPrice] = 100;
   Data().ItemBag = {};
   Data().Scalars[kScalarMoney] = 250;
   OpenShopScreen({0, 5, 0, 0, 0, 0, 0, 0});
@@ -723,7 +721,7 @@ TEST_F(MenuRules, BuyAndSellTakeTwoSteps) {
 
   // An item with no uses on file is not offered.
   Data().ItemBag[1] = {6, 1};
-  Data().Items[6].values[kItemUses] = 0;
+  Data().Items[6].values[item_word::kUses] = 0;
   menu().sell_cursor = 1;
   Step(Press(kMenuDecide));
   EXPECT_EQ(menu().first_pick, -1);

@@ -17,6 +17,7 @@
 #include "game/menu/field_menu.h"
 #include "game/text/bitmap_font.h"
 #include "game/text/hand_cursor.h"
+#include "tests/game/data/record_words.h"
 #include "tests/game/text/window_fixture.h"
 
 namespace {
@@ -213,9 +214,9 @@ TEST_F(ListPagesTest, ShopListsGoodsWithPricesAndAsksBeforeBuying) {
   GameData& g = data();
   g.Scalars[kScalarMoney] = 12345678;  // shown as 9999999
   SjisToGlyphCodes("やくそう", g.Items[1].name);
-  g.Items[1].values[kItemPrice] = 20;
+  g.Items[1].values[item_word::kPrice] = 20;
   SjisToGlyphCodes("けむりだま", g.Items[5].name);
-  g.Items[5].values[kItemPrice] = 1234567;
+  g.Items[5].values[item_word::kPrice] = 1234567;
   menu().OpenShop({1, 0, 5, 0, 0, 0, 0, 0});
   menu().state = kMenuStateBuy, menu().first_pick = 0;
   menu().MenuFrame();

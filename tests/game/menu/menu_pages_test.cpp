@@ -18,6 +18,7 @@
 #include "game/menu/menu_draw_parts.h"
 #include "game/text/bitmap_font.h"
 #include "game/text/hand_cursor.h"
+#include "tests/game/data/record_words.h"
 #include "tests/game/text/window_fixture.h"
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/graphs/graph_table.h"
@@ -113,7 +114,7 @@ class MenuPagesTest : public windowtest::WindowTest {
     }
     d.ItemBag = {};
     d.Items[5] = {};
-    d.Items[5].values[kItemFieldUse] = kFieldUseHealHp;
+    d.Items[5].values[item_word::kFieldUse] = field_use::kHealHp;
     SetName(d.Items[5], "やくそう");
     d.Items[6] = {};
     SetName(d.Items[6], "ABCDEFGHIJKL");

@@ -10,6 +10,7 @@
 #include "game/data/game_data.h"
 #include "game/text/bitmap_font.h"
 #include "game/text/item_info_panel.h"
+#include "tests/game/data/record_words.h"
 #include "tests/game/text/window_fixture.h"
 #include "vexal/graphics/drawing/draw_state.h"
 
@@ -61,17 +62,17 @@ class ItemInfoPanelTest : public windowtest::WindowTest {
 TEST_F(ItemInfoPanelTest, ShowsLabelsValuesAndSignsAndSkipsValuesOutsideItsTables) {
   GameData& d = TheGameData();
   auto& v = d.Items[7].values;
-  v[kItemKind] = 104;
-  v[kItemRange] = 99;     // no such range label
-  v[kItemDependsOn] = 7;  // no such stat
-  v[kItemMultiplier] = 2;
-  v[kItemRaise] = 600000;  // MAXIMIZE
-  v[kItemHits] = 0;        // shown as 1
-  v[kItemPpCost] = 0;      // not shown
-  v[kItemAttackBonus] = -3;
-  v[kItemAttackBonus + 1] = 0;
-  v[kItemAttackBonus + 2] = 5;
-  v[kItemAttackBonus + 3] = INT_MIN;
+  v[item_word::kKind] = 104;
+  v[item_word::kRange] = 99;     // no such range label
+  v[item_word::kDependsOn] = 7;  // no such stat
+  v[item_word::kMultiplier] = 2;
+  v[item_word::kRaise] = 600000;  // MAXIMIZE
+  v[item_word::kHits] = 0;        // shown as 1
+  v[item_word::kPpCost] = 0;      // not shown
+  v[item_word::kAttackBonus] = -3;
+  v[item_word::kAttackBonus + 1] = 0;
+  v[item_word::kAttackBonus + 2] = 5;
+  v[item_word::kAttackBonus + 3] = INT_MIN;
   DrawItemInfo(7);
 
   EXPECT_EQ(CellsAt(50, 74, 120, kCyan), GlyphCells("ぶんるい"));
