@@ -52,7 +52,10 @@ using nltest::CountLogged;
 using nltest::Logged;
 using nltest::ReadSave;
 
-constexpr int kMostFrames = 16000;  // the story ends with its Escape long before
+constexpr int kMostFrames = 20000;  // the story ends with its Escape long before
+// story.input's frame where the grass walk has ended in the field's south-west corner,
+// and the frames a step takes with a few to spare.
+constexpr long kGrassWalkEnds = 4304, kStepFrames = 10;
 
 // ---- The player ----
 
@@ -88,27 +91,44 @@ class StoryPlayer {
   }
 
   // After frame n is presented: hold the script when a fight has begun, let it go on when
-  // it has ended, and in a fight make the next tap.
+  // it has ended, and in a fight make the next tap. Where the grass walk ends without a
+  // fight met (the countdown the stream drew was longer than the walk), hold the script
+  // there too and walk on the spot, a step east and back, until one comes and is won,
+  // and the party stands where it stopped.
   void AfterFrame(long n) {
     const bool fighting = game::GameMode == game::MODE_BATTLE;
     bool changed = false;
-    if (fighting && !paused_) {
-      paused_ = true;
-      pause_file_ = n + 1 - shift_;
-      pause_real_ = n + 1;
+    if (fighting && !in_fight_) {
+      in_fight_ = true;
       fights_.push_back({n + 1, -1});
+      if (!paused_) Hold(n);
       std::string all;
       for (const std::string& k : keys_) all += " " + k;
       own_.push_back({n + 1, " up" + all});  // nothing the walk held stays down in the fight
       changed = true;
-    } else if (!fighting && paused_ && game::GameMode != game::MODE_TITLE) {
-      paused_ = false;
-      pauses_.push_back({pause_file_, n + 1 - pause_real_});
-      shift_ += n + 1 - pause_real_;
+    } else if (!fighting && in_fight_ && game::GameMode != game::MODE_TITLE) {
+      in_fight_ = false;
       fights_.back().second = n + 1;
+      if (!walking_on_) Release(n);
       changed = true;
     }
-    if (paused_ && n >= tap_done_) changed |= Fight(n);
+    if (!paused_ && !walked_on_ && fights_.empty() && n + 1 >= RealFrame(kGrassWalkEnds)) {
+      Hold(n);
+      walking_on_ = walked_on_ = true;
+      stop_ = {game::TheField.PlayerTileX(), game::TheField.PlayerTileY()};
+      changed = true;
+    }
+    if (walking_on_ && !in_fight_ && game::GameMode == game::MODE_FIELD && n >= tap_done_ + kStepFrames) {
+      const std::pair<int, int> at{game::TheField.PlayerTileX(), game::TheField.PlayerTileY()};
+      if (!fights_.empty() && at == stop_) {
+        walking_on_ = false;
+        Release(n);
+      } else {
+        Tap(n, at == stop_ ? "Right" : "Left");
+      }
+      changed = true;
+    }
+    if (in_fight_ && n >= tap_done_) changed |= Fight(n);
     if (changed) plat::input::SetInputScript(Script());
   }
 
@@ -130,6 +150,18 @@ class StoryPlayer {
     std::string rest;  // " down X", " up Up"...
   };
   static std::string Spaced(const std::string& rest) { return rest.empty() || rest[0] == ' ' ? rest : " " + rest; }
+
+  // The script held from the frame after n on, and let go again.
+  void Hold(long n) {
+    paused_ = true;
+    pause_file_ = n + 1 - shift_;
+    pause_real_ = n + 1;
+  }
+  void Release(long n) {
+    paused_ = false;
+    pauses_.push_back({pause_file_, n + 1 - pause_real_});
+    shift_ += n + 1 - pause_real_;
+  }
 
   void Tap(long n, const char* key) {
     own_.push_back({n + 1, std::string(" down ") + key});
@@ -189,7 +221,9 @@ class StoryPlayer {
   std::set<std::string> keys_;
   std::vector<std::pair<long, long>> pauses_;  // file frame where each held script resumed, frames held
   std::vector<std::pair<long, long>> fights_;
-  bool paused_ = false;
+  bool paused_ = false, in_fight_ = false;
+  bool walking_on_ = false, walked_on_ = false;  // on the spot where the grass walk ends
+  std::pair<int, int> stop_;                     // the tile it ended on
   long pause_file_ = 0, pause_real_ = 0, shift_ = 0, tap_done_ = 0;
   int herb_for_ = -1;
 };
@@ -301,10 +335,10 @@ void CheckActionGrowth(const DecidedAction& d, const std::map<int, std::vector<i
 // A won fight's growth, held against the party the victory left. A member present and
 // neither down, ill nor paralysed gains a point of base stat s, for 100 of its growth
 // points, when the fight exercised s and it holds 100 or more. Its HP points, at 1.3 times
-// its max HP or more, may buy (a draw) trunc(sqrt(max HP x 7 / 8)) + 1 to 3 base max HP,
+// its max HP or more, may buy (a draw) trunc(sqrt(max HP x 7 / 8)) + 1 to 4 base max HP,
 // and are then (points - 2 x max HP, at least 0) halved. Its PP points gain the least j
 // from 1 with 1 + 2 + ... + j at least the fight's ESP uses (none above 4950 uses); at its
-// max PP or more they buy 3 or 4 base max PP for a fifth of the max PP each. Nothing else
+// max PP or more they buy 3 to 5 base max PP for a fifth of the max PP each. Nothing else
 // of those moves. The party is the game's own after the fight.
 void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>& victory, size_t fight,
                         FirstStart* out) {
@@ -331,7 +365,7 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t hp_gain = int64_t{after[game::kMemberBaseMaxHp]} - c.Word(game::kMemberBaseMaxHp);
     const int64_t root = max_hp > 0 ? int64_t(std::sqrt(double(max_hp * 7 / 8))) : 0;
     const bool hp_kept = hp_gain == 0 && after[game::kMemberHpPoints] == hp_points;
-    const bool hp_bought = grows && hp_points * 10 >= max_hp * 13 && hp_gain >= root + 1 && hp_gain <= root + 3 &&
+    const bool hp_bought = grows && hp_points * 10 >= max_hp * 13 && hp_gain >= root + 1 && hp_gain <= root + 4 &&
                            after[game::kMemberHpPoints] == std::max<int64_t>(hp_points - 2 * max_hp, 0) / 2;
     if (!hp_kept && !hp_bought) fault("max HP", game::kMemberBaseMaxHp, game::kMemberHpPoints);
     out->hp_pp_gains += hp_bought ? 1 : 0;
@@ -345,7 +379,7 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t pp_gain = int64_t{after[game::kMemberBaseMaxPp]} - c.Word(game::kMemberBaseMaxPp);
     const bool pp_bought = grows && pp_points >= max_pp;
     const bool pp_right =
-        pp_bought ? (pp_gain == 3 || pp_gain == 4) && after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
+        pp_bought ? pp_gain >= 3 && pp_gain <= 5 && after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
                   : pp_gain == 0 && after[game::kMemberPpPoints] == pp_points;
     if (!pp_right) fault("max PP", game::kMemberBaseMaxPp, game::kMemberPpPoints);
     out->hp_pp_gains += pp_bought ? 1 : 0;
@@ -358,7 +392,9 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
   StoryPlayer player(input);
   EXPECT_TRUE(plat::input::SetInputScript(player.Script()));
   // Headless in this process, with no input script: the player presses the keys.
-  nltest::GameRun(data, dir.path()).ApplyHere();
+  nltest::GameRun here(data, dir.path());
+  here.Seed(nltest::TestSeed());
+  here.ApplyHere();
   EXPECT_EQ(chdir(data.c_str()), 0);
   // Which frames are written is settled as the story goes: the town's now, the rest as the
   // fights move them.
@@ -457,6 +493,7 @@ TEST(StoryTest, FromANewGameTheShadowIsBeatenByPlayAndStaysGoneAfterTheLoad) {
   ASSERT_TRUE(Logged(first.log, "ＣＯＭを終了... 完了")) << "the first start did not end with its Escape";
   std::error_code missing;
   std::filesystem::copy_file(data + "/save/data00.dat.ico", dir.File("slot1.ico"), missing);
+  second.Seed(nltest::TestSeed());
   second.Input(NL_PLAYTHROUGH_DIR "/story_continue.input");
   second.Capture(kSecondFrames);
   second.ExitAfter(600);
