@@ -43,6 +43,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/save_file.h"
 #include "tests/support/temp_dir.h"
+#include "vexal/app/system/random.h"
 
 namespace {
 
@@ -228,6 +229,18 @@ class StoryPlayer {
   int herb_for_ = -1;
 };
 
+// ---- The game's draws ----
+
+// Every draw the game rules make (the range's top, the value), in order: the stream is the
+// game's own, only watched.
+using Draw = std::pair<int32_t, int32_t>;
+std::vector<Draw> g_draws;
+int32_t WatchedDraw(int32_t top) {
+  const int32_t value = vexal::RandomUpTo(top);
+  g_draws.push_back({top, value});
+  return value;
+}
+
 // ---- The checks ----
 
 // The captured frames of the first start that are checked on their own (frames of
@@ -268,6 +281,7 @@ struct FirstStart {
   std::vector<std::string> growth_faults;  // what broke the growth rules, a line each
   int stats_raised = 0;                    // stat points the fights' growth gave
   int hp_pp_gains = 0;                     // max HP and max PP the fights' growth bought
+  int hp_chances = 0;                      // members whose HP points let them draw for max HP
   int blows = 0, helps = 0;                // the members' actions whose growth points were held to the rule
 };
 
@@ -340,8 +354,19 @@ void CheckActionGrowth(const DecidedAction& d, const std::map<int, std::vector<i
 // from 1 with 1 + 2 + ... + j at least the fight's ESP uses (none above 4950 uses); at its
 // max PP or more they buy 3 to 5 base max PP for a fifth of the max PP each. Nothing else
 // of those moves. The party is the game's own after the fight.
-void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>& victory, size_t fight,
-                        FirstStart* out) {
+void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>& victory,
+                        const std::vector<Draw>& draws, size_t fight, FirstStart* out) {
+  size_t next_draw = 0;
+  // The next of the growth's draws, which must be one of 0..top; nullopt (a fault) when
+  // the game drew nothing more or drew another range.
+  auto draw = [&](int32_t top, int k, const char* what) -> std::optional<int32_t> {
+    if (next_draw < draws.size() && draws[next_draw].first == top) return draws[next_draw++].second;
+    out->growth_faults.push_back(
+        "fight " + std::to_string(fight) + ", member " + std::to_string(k) + ", " + what + ": no draw of 0.." +
+        std::to_string(top) + " where the rule draws one" +
+        (next_draw < draws.size() ? ", but one of 0.." + std::to_string(draws[next_draw].first) : std::string()));
+    return std::nullopt;
+  };
   for (int k = 0; k < game::kBattleMembers; ++k) {
     const game::Combatant& c = victory[static_cast<size_t>(k)];
     if (c.Kind() == game::kKindGone) continue;
@@ -364,11 +389,19 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t max_hp = c.Word(game::kMemberMaxHp), hp_points = c.Word(game::kMemberHpPoints);
     const int64_t hp_gain = int64_t{after[game::kMemberBaseMaxHp]} - c.Word(game::kMemberBaseMaxHp);
     const int64_t root = max_hp > 0 ? int64_t(std::sqrt(double(max_hp * 7 / 8))) : 0;
-    const bool hp_kept = hp_gain == 0 && after[game::kMemberHpPoints] == hp_points;
-    const bool hp_bought = grows && hp_points * 10 >= max_hp * 13 && hp_gain >= root + 1 && hp_gain <= root + 4 &&
+    // The chance is a draw of 0..100 below 25, the gain root + 1 + a draw of 0..3.
+    std::optional<int32_t> gain_draw;
+    if (grows && hp_points * 10 >= max_hp * 13) {
+      const std::optional<int32_t> chance = draw(100, k, "max HP's chance");
+      if (chance && *chance < 25) gain_draw = draw(3, k, "max HP's gain");
+    }
+    const bool hp_kept = !gain_draw && hp_gain == 0 && after[game::kMemberHpPoints] == hp_points;
+    const bool hp_bought = gain_draw && hp_gain == root + 1 + *gain_draw && hp_gain >= root + 1 &&
+                           hp_gain <= root + 4 &&
                            after[game::kMemberHpPoints] == std::max<int64_t>(hp_points - 2 * max_hp, 0) / 2;
     if (!hp_kept && !hp_bought) fault("max HP", game::kMemberBaseMaxHp, game::kMemberHpPoints);
     out->hp_pp_gains += hp_bought ? 1 : 0;
+    out->hp_chances += grows && hp_points * 10 >= max_hp * 13 ? 1 : 0;
     int64_t pp_points = c.Word(game::kMemberPpPoints);
     if (grows && c.esp_uses <= 4950) {
       int64_t j = 1;
@@ -378,9 +411,10 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t max_pp = c.Word(game::kMemberMaxPp);
     const int64_t pp_gain = int64_t{after[game::kMemberBaseMaxPp]} - c.Word(game::kMemberBaseMaxPp);
     const bool pp_bought = grows && pp_points >= max_pp;
-    const bool pp_right =
-        pp_bought ? pp_gain >= 3 && pp_gain <= 5 && after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
-                  : pp_gain == 0 && after[game::kMemberPpPoints] == pp_points;
+    const std::optional<int32_t> pp_draw = pp_bought ? draw(2, k, "max PP's gain") : std::nullopt;
+    const bool pp_right = pp_bought ? pp_draw && pp_gain == 3 + *pp_draw && pp_gain >= 3 && pp_gain <= 5 &&
+                                          after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
+                                    : pp_gain == 0 && after[game::kMemberPpPoints] == pp_points;
     if (!pp_right) fault("max PP", game::kMemberBaseMaxPp, game::kMemberPpPoints);
     out->hp_pp_gains += pp_bought ? 1 : 0;
   }
@@ -414,11 +448,15 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
   };
   settings();
 
+  game::GameDataHooks watch;
+  watch.random_up_to = WatchedDraw;
+  game::SetGameDataHooks(watch);
   EXPECT_TRUE(playtest::StartGameHere());
 
   size_t fights_seen = 0;
   bool at_shadow = false;
   std::optional<std::array<game::Combatant, game::kBattleMembers>> victory;  // the party before its growth
+  size_t victory_draws = 0;              // the draws made before the victory's growth
   std::optional<DecidedAction> decided;  // a member's action chosen, not yet paid when the frame ended
   const auto items = playtest::TableRows(nltest::ReadFileBytes(data + "/system/backup.txt"), 2, 64, true);
   while (playtest::RunGameFrame()) {
@@ -436,6 +474,7 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
       decided.reset();
       if (choosing) decided = DecidedAction{b.actor, b.target, b.side, b.ActingItem(), b.fighters};
       if (b.phase == game::kPhaseVictory) {
+        victory_draws = g_draws.size();
         victory.emplace();
         std::copy_n(b.fighters.begin(), game::kBattleMembers, victory->begin());
       }
@@ -459,7 +498,8 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
       // A fight has ended: its growth, the field after it, the closing words after the
       // shadow's, and the frames of the script beyond it, where they now fall.
       if (victory) {
-        CheckVictoryGrowth(*victory, fights.size(), &out);
+        CheckVictoryGrowth(*victory, std::vector<Draw>(g_draws.begin() + long(victory_draws), g_draws.end()),
+                           fights.size(), &out);
       } else {
         out.growth_faults.push_back("fight " + std::to_string(fights.size()) + " ended without a victory");
       }
@@ -636,9 +676,10 @@ TEST(StoryTest, FromANewGameTheShadowIsBeatenByPlayAndStaysGoneAfterTheLoad) {
   for (const auto* page : {&*shop, &*stock, &*save_list}) EXPECT_GT(CountWindowBlue(*page), kViewPixels * 3 / 10);
   std::printf(
       "the first start: %ld frames, %zu fights (the first from frame %ld, the shadow's from %ld to %ld), %d blows "
-      "and %d helpful actions paid growth points, %d stat points grown, %d max HP and PP gains\n",
+      "and %d helpful actions paid growth points, %d stat points grown, %d max HP and PP gains (%d chances at max "
+      "HP)\n",
       first.last_frame, first.fights.size(), first.fights.front().first, first.fights.back().first,
-      first.fights.back().second, first.blows, first.helps, first.stats_raised, first.hp_pp_gains);
+      first.fights.back().second, first.blows, first.helps, first.stats_raised, first.hp_pp_gains, first.hp_chances);
 }
 
 }  // namespace
