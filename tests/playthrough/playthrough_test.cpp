@@ -448,6 +448,57 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
             slot1->layout.substr(kMembersAt, kLayoutBytes - kMembersAt));
 }
 
+// The town's main row (y 132, where the party wakes) walked from wall to wall forty times
+// from the start of a new game, the key held each way: nothing on it hurts, so the game is
+// still in the town at the end. Every captured frame shows the town's ground and no
+// message window (the wipe-out's "ちからつきた…" comes in one, then the title).
+// A damage chip of 3 HP on the row takes みなみ's 68 in 23 crossings.
+TEST_F(PlaythroughTest, WalkingTheTownsMainRowFromWallToWallNeverEndsTheGame) {
+  // The title as new_game.input plays it: the town takes input from frame 104. The party
+  // walks west from (115, 132) to the wall, then crosses the row's 28 steps, a step every
+  // 8 frames while the key is down; 240 frames a crossing leave it standing at the wall.
+  constexpr int kCrossings = 40, kCrossingFrames = 240, kFirstWalk = 110;
+  std::string script =
+      "60 down pad:1\n61 up pad:1\n70 down Up\n71 up Up\n80 down pad:1\n81 up pad:1\n"
+      "90 down pad:1 W\n92 up pad:1 W\n";
+  std::string frames;
+  int at = kFirstWalk;
+  std::vector<int> at_wall;  // a frame at the end of each crossing, and at the first walk's
+  for (int c = 0; c <= kCrossings; ++c) {
+    const char* key = c % 2 == 0 ? "Left" : "Right";
+    script +=
+        std::to_string(at) + " down " + key + "\n" + std::to_string(at + kCrossingFrames - 2) + " up " + key + "\n";
+    at += kCrossingFrames;
+    at_wall.push_back(at - 1);
+  }
+  for (int f = kFirstWalk; f < at; f += 40) frames += std::to_string(f) + ",";
+  for (int f : at_wall) frames += std::to_string(f) + ",";
+  frames.pop_back();
+  nltest::GameRun run;
+  ASSERT_TRUE(run.CopyDemoWorld());
+  run.Seed(nltest::TestSeed());
+  ASSERT_TRUE(run.InputText(script));
+  run.Capture(frames);
+  run.ExitAfter(at + 5);
+  ASSERT_EQ(run.Run(), 0);
+  int checked = 0;
+  for (int f = kFirstWalk; f < at; ++f) {
+    const auto png = run.Frame(f);
+    if (!png) continue;
+    ++checked;
+    // At a wall the view shows the town's corner: an eighth of the view or more.
+    EXPECT_GT(CountNear(*png, kTownGround), kViewPixels / 8) << "the town, frame " << f;
+    EXPECT_LT(CountWindowBlue(*png), 240 * 40) << "no message window, frame " << f;
+    EXPECT_LT(CountLettering(*png), 1500) << "not the title, frame " << f;
+  }
+  EXPECT_GT(checked, 200);
+  // The walk went from wall to wall: the view at the west wall is not the view at the east.
+  const auto east = run.Frame(at_wall[at_wall.size() - 2]), west = run.Frame(at_wall.back());
+  ASSERT_TRUE(east && west);
+  EXPECT_NE(east->rgb, west->rgb);
+  EXPECT_TRUE(Logged(run.Log(), "ＣＯＭを終了... 完了"));
+}
+
 double MonotonicSeconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
