@@ -235,10 +235,10 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   ASSERT_EQ(a.first_status, 0);
   ASSERT_EQ(a.second_status, 0);
 
-  // The fights, from the log: at least one met in the field, every one won, and each of a
-  // group the field's table can make for the two (its enemies, at most five); what each
-  // pays is its enemies' money in the data tree's table, onto the purse of the gift (200)
-  // less the herb (20).
+  // The fights, from the log: at least one met in the field, every one won (at once, or
+  // fought again after a loss), and each of a group the field's table can make for the two
+  // (its enemies, at most five); what each pays is its enemies' money in the data tree's
+  // table, onto the purse of the gift (200) less the herb (20).
   const std::string data = dir_.File("a/data");
   const auto enemies = playtest::TableRows(nltest::ReadFileBytes(data + "/ene/enemy.txt"), 1, 64);
   const auto groups = playtest::TableRows(nltest::ReadFileBytes(data + "/ene/party.txt"), 0, 24);
@@ -247,10 +247,24 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   const std::vector<nltest::LoggedFight> fights = nltest::Fights(a.first_log);
   ASSERT_GE(fights.size(), 1u) << "no fight in the field";
   long purse = 200 - 20;
-  for (const nltest::LoggedFight& f : fights) {
+  int lost = 0;
+  for (size_t i = 0; i < fights.size(); ++i) {
+    const nltest::LoggedFight& f = fights[i];
     SCOPED_TRACE("the fight at " + std::to_string(f.begins_ms) + " ms");
-    EXPECT_TRUE(f.met) << "met in the field";
-    EXPECT_TRUE(f.won);
+    // The script's taps are fixed: a group may beat them. Its question is answered with
+    // decide alone, which fights it again, the same group from where the fight began.
+    if (i > 0 && !fights[i - 1].won) {
+      EXPECT_FALSE(f.met) << "a lost fight fought again";
+      EXPECT_EQ(f.group, fights[i - 1].group);
+    } else {
+      EXPECT_TRUE(f.met) << "met in the field";
+    }
+    if (!f.won) {
+      ++lost;
+      EXPECT_LT(i + 1, fights.size()) << "a lost fight is fought again";
+      EXPECT_EQ(f.found, -1) << "a lost fight pays nothing";
+      continue;
+    }
     const std::vector<int> group = Enemies(f.group);
     EXPECT_GE(group.size(), 1u);
     EXPECT_LE(group.size(), 5u);
@@ -264,7 +278,7 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
     purse += money;
     EXPECT_EQ(f.money_after, purse);
   }
-  EXPECT_FALSE(Logged(a.first_log, "battle: the party fell"));
+  EXPECT_EQ(nltest::CountLogged(a.first_log, "battle: the party fell"), lost);
   EXPECT_TRUE(Logged(a.first_log, "treasure: flag 300 set, kind 2, 1"));
   EXPECT_TRUE(Logged(a.first_log, "treasure: flag 302 set, kind 1, 200"));
   for (const std::string* log : {&a.first_log, &a.second_log}) {
@@ -282,7 +296,10 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   auto frame_at = [&](long ms) { return nltest::FrameAt(a.first_log, ms, last_frame); };
   // A captured frame of the field's stretch at or after frame n.
   auto grid = [](int n) { return std::max(kFieldFrom, (n + kFieldEvery - 1) / kFieldEvery * kFieldEvery); };
-  const int first_begins = frame_at(fights.front().begins_ms), first_ends = frame_at(fights.front().ends_ms);
+  // The first fight's screen, from its start to the end of its victory (after any loss).
+  const auto first_won = std::find_if(fights.begin(), fights.end(), [](const auto& f) { return f.won; });
+  ASSERT_NE(first_won, fights.end());
+  const int first_begins = frame_at(fights.front().begins_ms), first_ends = frame_at(first_won->ends_ms);
   ASSERT_GT(first_ends - first_begins, 60) << "a fight lasts";
   std::printf("the last frame %d; %zu fights, the first from frame %d to %d\n", last_frame, fights.size(), first_begins,
               first_ends);
@@ -370,6 +387,8 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   const int32_t leader_hp = slot1->Member(0, 2);
   EXPECT_LE(leader_hp, slot1->Member(0, 3)) << "the leader's HP";
   const std::pair<int, int> kHerb{1, 1}, kCap{211, 0xFFE0};
+  std::printf("the leader: HP %d of %d, the bag's first stack (%d, %d), the command slot's herb %d\n", leader_hp,
+              slot1->Member(0, 3), slot1->Bag(0).first, slot1->Bag(0).second, slot1->Equipment(0, 4).second);
   if (leader_hp == 0) {
     EXPECT_EQ(slot1->Bag(0), kHerb) << "the herb kept: a leader who is down is not healed";
   } else if (slot1->Bag(0) == kHerb) {

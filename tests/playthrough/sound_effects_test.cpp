@@ -257,6 +257,7 @@ TEST(SoundEffects, NoEffectAloneOrWithOneOfItsFrameClipsOverItsSongs) {
     const bool silent = std::find(silent_rows.begin(), silent_rows.end(), row) != silent_rows.end();
     const int under = silent ? 0 : title ? loudest : loudest_in_play;
     EXPECT_LT(peak + under, kFull) << "row " << row << ": peak " << peak << " over a song of " << under;
+    std::printf("row %2d: peak %5.0f over a song of %5d: %5.0f of %d\n", row, peak, under, peak + under, kFull);
   }
   // The pairs, the second row started `frames` after the first: the two of one frame, and
   // decide, cancel and the refusal pressed again at once (two frames later: a menu or a
