@@ -467,6 +467,34 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
             slot1->layout.substr(kMembersAt, kLayoutBytes - kMembersAt));
 }
 
+// NIGHTLOOM_SEED picks the random stream: the title's sparks are drawn from it, so one
+// seed draws the same title twice and another seed another title; a value that is no seed
+// is reported and the game seeds itself as it does without one.
+TEST_F(PlaythroughTest, TheHarnessSeedChoosesTheRandomStream) {
+  struct Title {
+    std::vector<uint8_t> rgb;
+    std::string errors;
+  };
+  auto title = [](const std::optional<std::string>& seed) {
+    nltest::GameRun run;
+    EXPECT_TRUE(run.CopyDemoWorld());
+    if (seed) run.Set("NIGHTLOOM_SEED", *seed);
+    run.Output("/dev/null", run.File("stderr.txt"));
+    EXPECT_EQ(run.Run(NL_PLAYTHROUGH_DIR "/new_game.input", "50", 50), 0);
+    const auto png = run.Frame(50);
+    EXPECT_TRUE(png);
+    return Title{png ? png->rgb : std::vector<uint8_t>{}, nltest::ReadFileBytes(run.File("stderr.txt"))};
+  };
+  const Title one = title("1"), again = title("1"), two = title("2"), none = title(std::nullopt), bad = title("12x");
+  ASSERT_FALSE(one.rgb.empty());
+  EXPECT_EQ(one.rgb, again.rgb);
+  EXPECT_NE(one.rgb, two.rgb);
+  EXPECT_NE(one.rgb, none.rgb);
+  EXPECT_EQ(bad.rgb, none.rgb);
+  EXPECT_NE(bad.errors.find("NIGHTLOOM_SEED: not a number from 0 to 4294967295: 12x"), std::string::npos) << bad.errors;
+  EXPECT_EQ(one.errors.find("NIGHTLOOM_SEED"), std::string::npos);
+}
+
 // The town's main row (y 132, where the party wakes) walked from wall to wall forty times
 // from the start of a new game, the key held each way: nothing on it hurts, so the game is
 // still in the town at the end. Every captured frame shows the town's ground and no
