@@ -487,10 +487,10 @@ TEST_F(PlaythroughTest, TheHarnessSeedChoosesTheRandomStream) {
   };
   const Title one = title("1"), again = title("1"), two = title("2"), none = title(std::nullopt), bad = title("12x");
   ASSERT_FALSE(one.rgb.empty());
-  EXPECT_EQ(one.rgb, again.rgb);
-  EXPECT_NE(one.rgb, two.rgb);
-  EXPECT_NE(one.rgb, none.rgb);
-  EXPECT_EQ(bad.rgb, none.rgb);
+  EXPECT_TRUE(one.rgb == again.rgb) << "seed 1 twice";
+  EXPECT_TRUE(one.rgb != two.rgb) << "seeds 1 and 2";
+  EXPECT_TRUE(one.rgb != none.rgb) << "seed 1 and the clock's";
+  EXPECT_TRUE(bad.rgb == none.rgb) << "no seed taken from 12x";
   EXPECT_NE(bad.errors.find("NIGHTLOOM_SEED: not a number from 0 to 4294967295: 12x"), std::string::npos) << bad.errors;
   EXPECT_EQ(one.errors.find("NIGHTLOOM_SEED"), std::string::npos);
 }
