@@ -2,8 +2,9 @@
 // new_game.input goes from the title into a new game (the jumper joins in the town),
 // talks to the townsman, opens the chest, walks through the brambles to the shop, takes
 // the shopkeeper's gift and buys a herb, leaves through the gate, wanders the field's grass
-// where the fights it meets are won, walks back through the gate, uses the herb on the hurt
-// leader in the menu, takes off her cap, saves in slot 1 and quits with Escape;
+// where the fights it meets are won, walks back through the gate, uses the herb on the
+// leader in the menu (refused if she is unhurt), takes off her cap, saves in slot 1 and
+// quits with Escape;
 // continue.input starts the program again, continues from the title's load list, walks
 // through the gate into the field and saves in slot 2.
 //
@@ -12,6 +13,7 @@
 // taken from one run. The songs the play-through hears are replaced by tones of their own
 // pitch, so the captured audio tells which song plays in each scene. The save files are
 // read back field by field at the offsets of the save layout.
+// NL_TEST_SEED plays them on another random stream (the harness's NIGHTLOOM_SEED).
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>

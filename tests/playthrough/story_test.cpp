@@ -8,9 +8,11 @@
 // a fight lasts, and the fight is fought from what the battle screen shows: the fixed
 // attack on the first enemy, and a herb from the actor's slots on a member who is below
 // half of its HP. So whatever the game draws, the fights are won by play, not by a lucky
-// seed; the fights and what they pay are read from the log and the data tree's tables, and
-// the growth points each member's action gives and what each victory grows (stats, max HP
-// and PP) are held to the growth rules.
+// seed; where the grass walk meets no fight (the countdown drawn was longer than the walk),
+// the player walks on the spot until one comes. The fights and what they pay are read from
+// the log and the data tree's tables, and the growth points each member's action gives and
+// what each victory grows (stats, max HP and PP, with the game's own draws watched) are
+// held to the growth rules. NL_TEST_SEED plays it on another random stream.
 // story_continue.input then starts the real program again, continues from the load list,
 // steps off the cell where the shadow stood and back onto it, and saves in slot 2.
 #include <gtest/gtest.h>
