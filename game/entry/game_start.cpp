@@ -2,6 +2,10 @@
 #include "game/entry/game_start.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "game/battle/battle.h"
@@ -25,11 +29,13 @@
 #include "music/music_player.h"
 #include "music/song_timer.h"
 #include "platform/input/input.h"
+#include "platform/sys/debug_out.h"
 #include "platform/sys/sys.h"
 #include "platform/window/window.h"
 #include "vexal/app/log/log_file.h"
 #include "vexal/app/sound/sound_device.h"
 #include "vexal/app/startup/library.h"
+#include "vexal/app/system/random.h"
 #include "vexal/app/system/timing.h"
 #include "vexal/app/window/window_mode.h"
 #include "vexal/d3d/texture_formats.h"
@@ -73,6 +79,21 @@ class BootLog {
 std::string FreeMemoryDigits() {
   uint64_t free = plat::sys::GetMemoryStatus().available_physical;
   return std::to_string(std::min<uint64_t>(free, UINT32_MAX));
+}
+
+// NIGHTLOOM_SEED=N: the harness's seed for both random generators, so that a headless run
+// can play the same input on another random stream. Unset, the clock seeds them as ever.
+std::optional<uint32_t> HarnessSeed() {
+  const char* text = std::getenv("NIGHTLOOM_SEED");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  const char* end = text + std::strlen(text);
+  uint32_t seed = 0;
+  const auto [stop, error] = std::from_chars(text, end, seed);
+  if (error != std::errc() || stop != end) {
+    plat::DebugOutput(std::string("NIGHTLOOM_SEED: not a number from 0 to 4294967295: ") + text + "\n");
+    return std::nullopt;
+  }
+  return seed;
 }
 
 void RestoreScreenSaver() {
@@ -162,6 +183,10 @@ int InitGame() {
   music::SetLampFlashHook([](int ms) { TheScrollLockLamp.LampFlash(ms); });
   music::TheMusicManager.InitMusic(vexal::GetDirectSoundObject());
 
+  if (const std::optional<uint32_t> seed = HarnessSeed()) {
+    vexal::SeedRandom(*seed);
+    SeedGaussRand(*seed);
+  }
   FrameClock = vexal::GetTimeMs();
   QuitRequested = 0;
   return 0;

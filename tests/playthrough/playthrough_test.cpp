@@ -2,8 +2,9 @@
 // new_game.input goes from the title into a new game (the jumper joins in the town),
 // talks to the townsman, opens the chest, walks through the brambles to the shop, takes
 // the shopkeeper's gift and buys a herb, leaves through the gate, wanders the field's grass
-// where the fights it meets are won, walks back through the gate, uses the herb on the hurt
-// leader in the menu, takes off her cap, saves in slot 1 and quits with Escape;
+// where the fights it meets are won, walks back through the gate, uses the herb on the
+// leader in the menu (refused if she is unhurt), takes off her cap, saves in slot 1 and
+// quits with Escape;
 // continue.input starts the program again, continues from the title's load list, walks
 // through the gate into the field and saves in slot 2.
 //
@@ -12,6 +13,7 @@
 // taken from one run. The songs the play-through hears are replaced by tones of their own
 // pitch, so the captured audio tells which song plays in each scene. The save files are
 // read back field by field at the offsets of the save layout.
+// NL_TEST_SEED plays them on another random stream (the harness's NIGHTLOOM_SEED).
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -185,6 +187,7 @@ class PlaythroughTest : public ::testing::Test {
     nltest::GameRun run(data, dir_.File(name));
     EXPECT_TRUE(run.CopyDemoWorld());
     for (const Tone& t : kTones) EXPECT_TRUE(nltest::WriteFileBytes(run.DataFile("Org/") + t.file, ToneSong(t.key)));
+    run.Seed(nltest::TestSeed());
     if (real_clock) run.RealClock();
     run.Output("/dev/null", run.File("stderr.txt"));
     PlayThrough p;
@@ -234,10 +237,10 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   ASSERT_EQ(a.first_status, 0);
   ASSERT_EQ(a.second_status, 0);
 
-  // The fights, from the log: at least one met in the field, every one won, and each of a
-  // group the field's table can make for the two (its enemies, at most five); what each
-  // pays is its enemies' money in the data tree's table, onto the purse of the gift (200)
-  // less the herb (20).
+  // The fights, from the log: at least one met in the field, every one won (at once, or
+  // fought again after a loss), and each of a group the field's table can make for the two
+  // (its enemies, at most five); what each pays is its enemies' money in the data tree's
+  // table, onto the purse of the gift (200) less the herb (20).
   const std::string data = dir_.File("a/data");
   const auto enemies = playtest::TableRows(nltest::ReadFileBytes(data + "/ene/enemy.txt"), 1, 64);
   const auto groups = playtest::TableRows(nltest::ReadFileBytes(data + "/ene/party.txt"), 0, 24);
@@ -246,10 +249,24 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   const std::vector<nltest::LoggedFight> fights = nltest::Fights(a.first_log);
   ASSERT_GE(fights.size(), 1u) << "no fight in the field";
   long purse = 200 - 20;
-  for (const nltest::LoggedFight& f : fights) {
+  int lost = 0;
+  for (size_t i = 0; i < fights.size(); ++i) {
+    const nltest::LoggedFight& f = fights[i];
     SCOPED_TRACE("the fight at " + std::to_string(f.begins_ms) + " ms");
-    EXPECT_TRUE(f.met) << "met in the field";
-    EXPECT_TRUE(f.won);
+    // The script's taps are fixed: a group may beat them. Its question is answered with
+    // decide alone, which fights it again, the same group from where the fight began.
+    if (i > 0 && !fights[i - 1].won) {
+      EXPECT_FALSE(f.met) << "a lost fight fought again";
+      EXPECT_EQ(f.group, fights[i - 1].group);
+    } else {
+      EXPECT_TRUE(f.met) << "met in the field";
+    }
+    if (!f.won) {
+      ++lost;
+      EXPECT_LT(i + 1, fights.size()) << "a lost fight is fought again";
+      EXPECT_EQ(f.found, -1) << "a lost fight pays nothing";
+      continue;
+    }
     const std::vector<int> group = Enemies(f.group);
     EXPECT_GE(group.size(), 1u);
     EXPECT_LE(group.size(), 5u);
@@ -263,7 +280,7 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
     purse += money;
     EXPECT_EQ(f.money_after, purse);
   }
-  EXPECT_FALSE(Logged(a.first_log, "battle: the party fell"));
+  EXPECT_EQ(nltest::CountLogged(a.first_log, "battle: the party fell"), lost);
   EXPECT_TRUE(Logged(a.first_log, "treasure: flag 300 set, kind 2, 1"));
   EXPECT_TRUE(Logged(a.first_log, "treasure: flag 302 set, kind 1, 200"));
   for (const std::string* log : {&a.first_log, &a.second_log}) {
@@ -281,7 +298,10 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   auto frame_at = [&](long ms) { return nltest::FrameAt(a.first_log, ms, last_frame); };
   // A captured frame of the field's stretch at or after frame n.
   auto grid = [](int n) { return std::max(kFieldFrom, (n + kFieldEvery - 1) / kFieldEvery * kFieldEvery); };
-  const int first_begins = frame_at(fights.front().begins_ms), first_ends = frame_at(fights.front().ends_ms);
+  // The first fight's screen, from its start to the end of its victory (after any loss).
+  const auto first_won = std::find_if(fights.begin(), fights.end(), [](const auto& f) { return f.won; });
+  ASSERT_NE(first_won, fights.end());
+  const int first_begins = frame_at(fights.front().begins_ms), first_ends = frame_at(first_won->ends_ms);
   ASSERT_GT(first_ends - first_begins, 60) << "a fight lasts";
   std::printf("the last frame %d; %zu fights, the first from frame %d to %d\n", last_frame, fights.size(), first_begins,
               first_ends);
@@ -311,7 +331,8 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   if (after_fight > 0) {
     const auto after_battle = Frame("a", "first", after_fight);
     ASSERT_TRUE(after_battle) << after_fight;
-    EXPECT_GT(CountNear(*after_battle, kFieldGround), kViewPixels / 5)
+    // A fight met in a corner of the field shows a quarter of the view's grass again.
+    EXPECT_GT(CountNear(*after_battle, kFieldGround), kViewPixels / 8)
         << "the field after the fight, frame " << after_fight;
   }
   for (const auto* page : {&*menu, &*equipment}) {
@@ -362,15 +383,24 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   EXPECT_EQ(slot1->Scalar(0), uint32_t(purse)) << "money: the gift, the herb and the fights";
   // The herb, bought before the fights, heals the leader whom the brambles (3 HP) and the
   // fights hurt (its 30, up to her 68); had a fight left her down it would not, and stay.
+  // The fights' taps are fixed, so on some streams they take the herb in her command slot
+  // instead of the attack: if it left her at her full HP, the bag's herb is refused there
+  // and kept, and the cap goes into the stack after it.
   const int32_t leader_hp = slot1->Member(0, 2);
   EXPECT_LE(leader_hp, slot1->Member(0, 3)) << "the leader's HP";
-  if (leader_hp > 0) {
+  const std::pair<int, int> kHerb{1, 1}, kCap{211, 0xFFE0};
+  std::printf("the leader: HP %d of %d, the bag's first stack (%d, %d), the command slot's herb %d\n", leader_hp,
+              slot1->Member(0, 3), slot1->Bag(0).first, slot1->Bag(0).second, slot1->Equipment(0, 4).second);
+  if (leader_hp == 0) {
+    EXPECT_EQ(slot1->Bag(0), kHerb) << "the herb kept: a leader who is down is not healed";
+  } else if (slot1->Bag(0) == kHerb) {
+    EXPECT_EQ(leader_hp, slot1->Member(0, 3)) << "the herb refused only at full HP";
+    EXPECT_EQ(slot1->Bag(1), kCap) << "the cap, taken off, after the herb";
+  } else {
     EXPECT_GE(leader_hp, 1 + 30) << "the herb's 30 on an able leader";
     // The cap in the stack the herb left, with the level that equipment is given on file
     // (999 and up read as -32, 0xFFE0 as a u16, which the bag shows as "-").
-    EXPECT_EQ(slot1->Bag(0), std::make_pair(211, 0xFFE0)) << "the cap, taken off";
-  } else {
-    EXPECT_EQ(slot1->Bag(0), std::make_pair(1, 1)) << "the herb kept: a leader who is down is not healed";
+    EXPECT_EQ(slot1->Bag(0), kCap) << "the cap, taken off";
   }
   EXPECT_EQ(slot1->Equipment(0, 1).first, 121) << "the sword still worn";
   EXPECT_EQ(slot1->Equipment(0, 2).first, 0) << "the cap's slot empty";
@@ -437,6 +467,85 @@ TEST_F(PlaythroughTest, TitleToSaveAndBackAsAPlayerGetsItTheSameEachTime) {
   // The saves differ only by their noise.
   EXPECT_EQ(ReadSave(dir_.File("b/slot1-after-first.ico"))->layout.substr(kMembersAt, kLayoutBytes - kMembersAt),
             slot1->layout.substr(kMembersAt, kLayoutBytes - kMembersAt));
+}
+
+// NIGHTLOOM_SEED picks the random stream: the title's sparks are drawn from it, so one
+// seed draws the same title twice and another seed another title; a value that is no seed
+// is reported and the game seeds itself as it does without one.
+TEST_F(PlaythroughTest, TheHarnessSeedChoosesTheRandomStream) {
+  struct Title {
+    std::vector<uint8_t> rgb;
+    std::string errors;
+  };
+  auto title = [](const std::optional<std::string>& seed) {
+    nltest::GameRun run;
+    EXPECT_TRUE(run.CopyDemoWorld());
+    if (seed) run.Set("NIGHTLOOM_SEED", *seed);
+    run.Output("/dev/null", run.File("stderr.txt"));
+    EXPECT_EQ(run.Run(NL_PLAYTHROUGH_DIR "/new_game.input", "50", 50), 0);
+    const auto png = run.Frame(50);
+    EXPECT_TRUE(png);
+    return Title{png ? png->rgb : std::vector<uint8_t>{}, nltest::ReadFileBytes(run.File("stderr.txt"))};
+  };
+  const Title one = title("1"), again = title("1"), two = title("2"), none = title(std::nullopt), bad = title("12x");
+  ASSERT_FALSE(one.rgb.empty());
+  EXPECT_TRUE(one.rgb == again.rgb) << "seed 1 twice";
+  EXPECT_TRUE(one.rgb != two.rgb) << "seeds 1 and 2";
+  EXPECT_TRUE(one.rgb != none.rgb) << "seed 1 and the clock's";
+  EXPECT_TRUE(bad.rgb == none.rgb) << "no seed taken from 12x";
+  EXPECT_NE(bad.errors.find("NIGHTLOOM_SEED: not a number from 0 to 4294967295: 12x"), std::string::npos) << bad.errors;
+  EXPECT_EQ(one.errors.find("NIGHTLOOM_SEED"), std::string::npos);
+}
+
+// The town's main row (y 132, where the party wakes) walked from wall to wall forty times
+// from the start of a new game, the key held each way: nothing on it hurts, so the game is
+// still in the town at the end. Every captured frame shows the town's ground and no
+// message window (the wipe-out's "ちからつきた…" comes in one, then the title).
+// A damage chip of 3 HP on the row takes みなみ's 68 in 23 crossings.
+TEST_F(PlaythroughTest, WalkingTheTownsMainRowFromWallToWallNeverEndsTheGame) {
+  // The title as new_game.input plays it: the town takes input from frame 104. The party
+  // walks west from (115, 132) to the wall, then crosses the row's 28 steps, a step every
+  // 8 frames while the key is down; 240 frames a crossing leave it standing at the wall.
+  constexpr int kCrossings = 40, kCrossingFrames = 240, kFirstWalk = 110;
+  std::string script =
+      "60 down pad:1\n61 up pad:1\n70 down Up\n71 up Up\n80 down pad:1\n81 up pad:1\n"
+      "90 down pad:1 W\n92 up pad:1 W\n";
+  std::string frames;
+  int at = kFirstWalk;
+  std::vector<int> at_wall;  // a frame at the end of each crossing, and at the first walk's
+  for (int c = 0; c <= kCrossings; ++c) {
+    const char* key = c % 2 == 0 ? "Left" : "Right";
+    script +=
+        std::to_string(at) + " down " + key + "\n" + std::to_string(at + kCrossingFrames - 2) + " up " + key + "\n";
+    at += kCrossingFrames;
+    at_wall.push_back(at - 1);
+  }
+  for (int f = kFirstWalk; f < at; f += 40) frames += std::to_string(f) + ",";
+  for (int f : at_wall) frames += std::to_string(f) + ",";
+  frames.pop_back();
+  nltest::GameRun run;
+  ASSERT_TRUE(run.CopyDemoWorld());
+  run.Seed(nltest::TestSeed());
+  ASSERT_TRUE(run.InputText(script));
+  run.Capture(frames);
+  run.ExitAfter(at + 5);
+  ASSERT_EQ(run.Run(), 0);
+  int checked = 0;
+  for (int f = kFirstWalk; f < at; ++f) {
+    const auto png = run.Frame(f);
+    if (!png) continue;
+    ++checked;
+    // At a wall the view shows the town's corner: an eighth of the view or more.
+    EXPECT_GT(CountNear(*png, kTownGround), kViewPixels / 8) << "the town, frame " << f;
+    EXPECT_LT(CountWindowBlue(*png), 240 * 40) << "no message window, frame " << f;
+    EXPECT_LT(CountLettering(*png), 1500) << "not the title, frame " << f;
+  }
+  EXPECT_GT(checked, 200);
+  // The walk went from wall to wall: the view at the west wall is not the view at the east.
+  const auto east = run.Frame(at_wall[at_wall.size() - 2]), west = run.Frame(at_wall.back());
+  ASSERT_TRUE(east && west);
+  EXPECT_NE(east->rgb, west->rgb);
+  EXPECT_TRUE(Logged(run.Log(), "ＣＯＭを終了... 完了"));
 }
 
 double MonotonicSeconds() {

@@ -222,12 +222,15 @@ std::vector<int> SongsInPlay() {
 
 // The mixer adds the effects to the song and saturates: an effect, or two started in one
 // frame, must stay below full scale on top of the loudest song it can be heard with,
-// however their peaks fall together. The title's decide and cancel sound over the title's
-// song and every song of the juke box; the victory's fanfare comes as the fight's song
-// stops; every other effect sounds under the songs of the town, the field and fights. Two
-// rows start in one frame: the bubbling spot's (6) with the spring's heal (33, the spring
-// is one) and with a fight's start (25, a step onto the field's bubbling spot that meets a
-// fight). Decide, cancel and the refusal may be pressed again two frames later.
+// however their peaks fall together, at whatever offset into the song it starts. The
+// title's rows sound over the title's song (and are held against every song of the juke
+// box too): decide and cancel, and the refusal, which the title's load list buzzes on
+// every empty slot and a new game without its first map buzzes; the victory's fanfare
+// comes as the fight's song stops; every other effect sounds under the songs of the town,
+// the field and fights. Two rows start in one frame: the bubbling spot's (6) with the
+// spring's heal (33, the spring is one) and with a fight's start (25, a step onto the
+// field's bubbling spot that meets a fight). Decide, cancel and the refusal may be pressed
+// again two frames later, on the title too.
 TEST(SoundEffects, NoEffectAloneOrWithOneOfItsFrameClipsOverItsSongs) {
   nltest::TempDir dir;
   const std::string data = NL_DEMO_DATA_DIR;
@@ -247,13 +250,14 @@ TEST(SoundEffects, NoEffectAloneOrWithOneOfItsFrameClipsOverItsSongs) {
     for (double v : sound.samples) sounds[row].push_back(std::abs(v));
   }
   constexpr int kFull = 32767;
-  const std::vector<int> title_rows = {1, 3}, silent_rows = {24};
+  const std::vector<int> title_rows = {1, 3, 4}, silent_rows = {24};
   for (const auto& [row, sound] : sounds) {
     const double peak = *std::max_element(sound.begin(), sound.end());
     const bool title = std::find(title_rows.begin(), title_rows.end(), row) != title_rows.end();
     const bool silent = std::find(silent_rows.begin(), silent_rows.end(), row) != silent_rows.end();
     const int under = silent ? 0 : title ? loudest : loudest_in_play;
     EXPECT_LT(peak + under, kFull) << "row " << row << ": peak " << peak << " over a song of " << under;
+    std::printf("row %2d: peak %5.0f over a song of %5d: %5.0f of %d\n", row, peak, under, peak + under, kFull);
   }
   // The pairs, the second row started `frames` after the first: the two of one frame, and
   // decide, cancel and the refusal pressed again at once (two frames later: a menu or a
@@ -272,7 +276,9 @@ TEST(SoundEffects, NoEffectAloneOrWithOneOfItsFrameClipsOverItsSongs) {
     double together = 0;
     for (size_t i = 0; i < std::max(x.size(), y.size() + late); ++i)
       together = std::max(together, (i < x.size() ? x[i] : 0) + (i >= late && i - late < y.size() ? y[i - late] : 0));
-    EXPECT_LT(together + loudest_in_play, kFull)
+    const bool title = std::find(title_rows.begin(), title_rows.end(), p.a) != title_rows.end() &&
+                       std::find(title_rows.begin(), title_rows.end(), p.b) != title_rows.end();
+    EXPECT_LT(together + (title ? loudest : loudest_in_play), kFull)
         << "rows " << p.a << " and " << p.b << " " << p.frames << " frames later: " << together << " together";
   }
 }
@@ -349,7 +355,7 @@ TEST(SoundEffects, ThePlayThroughHearsEachEffectWhereItHappens) {
   };
   const Heard heard[] = {{"title: NEW_GAME chosen", 3, 80, 80},
                          {"town: the chest opened", 30, 234, 236},
-                         {"town: a step into the brambles", 10, 330, 334},
+                         {"town: a step into the brambles", 10, 360, 364},
                          {"shop: the shopkeeper's gift", 30, 504, 506},
                          {"shop: the herb paid for", 17, 564, 566},
                          {"shop: out of the goods (cancel)", 1, 584, 584},

@@ -8,9 +8,11 @@
 // a fight lasts, and the fight is fought from what the battle screen shows: the fixed
 // attack on the first enemy, and a herb from the actor's slots on a member who is below
 // half of its HP. So whatever the game draws, the fights are won by play, not by a lucky
-// seed; the fights and what they pay are read from the log and the data tree's tables, and
-// the growth points each member's action gives and what each victory grows (stats, max HP
-// and PP) are held to the growth rules.
+// seed; where the grass walk meets no fight (the countdown drawn was longer than the walk),
+// the player walks on the spot until one comes. The fights and what they pay are read from
+// the log and the data tree's tables, and the growth points each member's action gives and
+// what each victory grows (stats, max HP and PP, with the game's own draws watched) are
+// held to the growth rules. NL_TEST_SEED plays it on another random stream.
 // story_continue.input then starts the real program again, continues from the load list,
 // steps off the cell where the shadow stood and back onto it, and saves in slot 2.
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/save_file.h"
 #include "tests/support/temp_dir.h"
+#include "vexal/app/system/random.h"
 
 namespace {
 
@@ -52,7 +55,10 @@ using nltest::CountLogged;
 using nltest::Logged;
 using nltest::ReadSave;
 
-constexpr int kMostFrames = 16000;  // the story ends with its Escape long before
+constexpr int kMostFrames = 20000;  // the story ends with its Escape long before
+// story.input's frame where the grass walk has ended in the field's south-west corner,
+// and the frames a step takes with a few to spare.
+constexpr long kGrassWalkEnds = 4304, kStepFrames = 10;
 
 // ---- The player ----
 
@@ -88,27 +94,44 @@ class StoryPlayer {
   }
 
   // After frame n is presented: hold the script when a fight has begun, let it go on when
-  // it has ended, and in a fight make the next tap.
+  // it has ended, and in a fight make the next tap. Where the grass walk ends without a
+  // fight met (the countdown the stream drew was longer than the walk), hold the script
+  // there too and walk on the spot, a step east and back, until one comes and is won,
+  // and the party stands where it stopped.
   void AfterFrame(long n) {
     const bool fighting = game::GameMode == game::MODE_BATTLE;
     bool changed = false;
-    if (fighting && !paused_) {
-      paused_ = true;
-      pause_file_ = n + 1 - shift_;
-      pause_real_ = n + 1;
+    if (fighting && !in_fight_) {
+      in_fight_ = true;
       fights_.push_back({n + 1, -1});
+      if (!paused_) Hold(n);
       std::string all;
       for (const std::string& k : keys_) all += " " + k;
       own_.push_back({n + 1, " up" + all});  // nothing the walk held stays down in the fight
       changed = true;
-    } else if (!fighting && paused_ && game::GameMode != game::MODE_TITLE) {
-      paused_ = false;
-      pauses_.push_back({pause_file_, n + 1 - pause_real_});
-      shift_ += n + 1 - pause_real_;
+    } else if (!fighting && in_fight_ && game::GameMode != game::MODE_TITLE) {
+      in_fight_ = false;
       fights_.back().second = n + 1;
+      if (!walking_on_) Release(n);
       changed = true;
     }
-    if (paused_ && n >= tap_done_) changed |= Fight(n);
+    if (!paused_ && !walked_on_ && fights_.empty() && n + 1 >= RealFrame(kGrassWalkEnds)) {
+      Hold(n);
+      walking_on_ = walked_on_ = true;
+      stop_ = {game::TheField.PlayerTileX(), game::TheField.PlayerTileY()};
+      changed = true;
+    }
+    if (walking_on_ && !in_fight_ && game::GameMode == game::MODE_FIELD && n >= tap_done_ + kStepFrames) {
+      const std::pair<int, int> at{game::TheField.PlayerTileX(), game::TheField.PlayerTileY()};
+      if (!fights_.empty() && at == stop_) {
+        walking_on_ = false;
+        Release(n);
+      } else {
+        Tap(n, at == stop_ ? "Right" : "Left");
+      }
+      changed = true;
+    }
+    if (in_fight_ && n >= tap_done_) changed |= Fight(n);
     if (changed) plat::input::SetInputScript(Script());
   }
 
@@ -130,6 +153,18 @@ class StoryPlayer {
     std::string rest;  // " down X", " up Up"...
   };
   static std::string Spaced(const std::string& rest) { return rest.empty() || rest[0] == ' ' ? rest : " " + rest; }
+
+  // The script held from the frame after n on, and let go again.
+  void Hold(long n) {
+    paused_ = true;
+    pause_file_ = n + 1 - shift_;
+    pause_real_ = n + 1;
+  }
+  void Release(long n) {
+    paused_ = false;
+    pauses_.push_back({pause_file_, n + 1 - pause_real_});
+    shift_ += n + 1 - pause_real_;
+  }
 
   void Tap(long n, const char* key) {
     own_.push_back({n + 1, std::string(" down ") + key});
@@ -189,10 +224,24 @@ class StoryPlayer {
   std::set<std::string> keys_;
   std::vector<std::pair<long, long>> pauses_;  // file frame where each held script resumed, frames held
   std::vector<std::pair<long, long>> fights_;
-  bool paused_ = false;
+  bool paused_ = false, in_fight_ = false;
+  bool walking_on_ = false, walked_on_ = false;  // on the spot where the grass walk ends
+  std::pair<int, int> stop_;                     // the tile it ended on
   long pause_file_ = 0, pause_real_ = 0, shift_ = 0, tap_done_ = 0;
   int herb_for_ = -1;
 };
+
+// ---- The game's draws ----
+
+// Every draw the game rules make (the range's top, the value), in order: the stream is the
+// game's own, only watched.
+using Draw = std::pair<int32_t, int32_t>;
+std::vector<Draw> g_draws;
+int32_t WatchedDraw(int32_t top) {
+  const int32_t value = vexal::RandomUpTo(top);
+  g_draws.push_back({top, value});
+  return value;
+}
 
 // ---- The checks ----
 
@@ -234,6 +283,7 @@ struct FirstStart {
   std::vector<std::string> growth_faults;  // what broke the growth rules, a line each
   int stats_raised = 0;                    // stat points the fights' growth gave
   int hp_pp_gains = 0;                     // max HP and max PP the fights' growth bought
+  int hp_chances = 0;                      // members whose HP points let them draw for max HP
   int blows = 0, helps = 0;                // the members' actions whose growth points were held to the rule
 };
 
@@ -301,13 +351,24 @@ void CheckActionGrowth(const DecidedAction& d, const std::map<int, std::vector<i
 // A won fight's growth, held against the party the victory left. A member present and
 // neither down, ill nor paralysed gains a point of base stat s, for 100 of its growth
 // points, when the fight exercised s and it holds 100 or more. Its HP points, at 1.3 times
-// its max HP or more, may buy (a draw) trunc(sqrt(max HP x 7 / 8)) + 1 to 3 base max HP,
+// its max HP or more, may buy (a draw) trunc(sqrt(max HP x 7 / 8)) + 1 to 4 base max HP,
 // and are then (points - 2 x max HP, at least 0) halved. Its PP points gain the least j
 // from 1 with 1 + 2 + ... + j at least the fight's ESP uses (none above 4950 uses); at its
-// max PP or more they buy 3 or 4 base max PP for a fifth of the max PP each. Nothing else
+// max PP or more they buy 3 to 5 base max PP for a fifth of the max PP each. Nothing else
 // of those moves. The party is the game's own after the fight.
-void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>& victory, size_t fight,
-                        FirstStart* out) {
+void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>& victory,
+                        const std::vector<Draw>& draws, size_t fight, FirstStart* out) {
+  size_t next_draw = 0;
+  // The next of the growth's draws, which must be one of 0..top; nullopt (a fault) when
+  // the game drew nothing more or drew another range.
+  auto draw = [&](int32_t top, int k, const char* what) -> std::optional<int32_t> {
+    if (next_draw < draws.size() && draws[next_draw].first == top) return draws[next_draw++].second;
+    out->growth_faults.push_back(
+        "fight " + std::to_string(fight) + ", member " + std::to_string(k) + ", " + what + ": no draw of 0.." +
+        std::to_string(top) + " where the rule draws one" +
+        (next_draw < draws.size() ? ", but one of 0.." + std::to_string(draws[next_draw].first) : std::string()));
+    return std::nullopt;
+  };
   for (int k = 0; k < game::kBattleMembers; ++k) {
     const game::Combatant& c = victory[static_cast<size_t>(k)];
     if (c.Kind() == game::kKindGone) continue;
@@ -330,11 +391,19 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t max_hp = c.Word(game::kMemberMaxHp), hp_points = c.Word(game::kMemberHpPoints);
     const int64_t hp_gain = int64_t{after[game::kMemberBaseMaxHp]} - c.Word(game::kMemberBaseMaxHp);
     const int64_t root = max_hp > 0 ? int64_t(std::sqrt(double(max_hp * 7 / 8))) : 0;
-    const bool hp_kept = hp_gain == 0 && after[game::kMemberHpPoints] == hp_points;
-    const bool hp_bought = grows && hp_points * 10 >= max_hp * 13 && hp_gain >= root + 1 && hp_gain <= root + 3 &&
+    // The chance is a draw of 0..100 below 25, the gain root + 1 + a draw of 0..3.
+    std::optional<int32_t> gain_draw;
+    if (grows && hp_points * 10 >= max_hp * 13) {
+      const std::optional<int32_t> chance = draw(100, k, "max HP's chance");
+      if (chance && *chance < 25) gain_draw = draw(3, k, "max HP's gain");
+    }
+    const bool hp_kept = !gain_draw && hp_gain == 0 && after[game::kMemberHpPoints] == hp_points;
+    const bool hp_bought = gain_draw && hp_gain == root + 1 + *gain_draw && hp_gain >= root + 1 &&
+                           hp_gain <= root + 4 &&
                            after[game::kMemberHpPoints] == std::max<int64_t>(hp_points - 2 * max_hp, 0) / 2;
     if (!hp_kept && !hp_bought) fault("max HP", game::kMemberBaseMaxHp, game::kMemberHpPoints);
     out->hp_pp_gains += hp_bought ? 1 : 0;
+    out->hp_chances += grows && hp_points * 10 >= max_hp * 13 ? 1 : 0;
     int64_t pp_points = c.Word(game::kMemberPpPoints);
     if (grows && c.esp_uses <= 4950) {
       int64_t j = 1;
@@ -344,9 +413,10 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t max_pp = c.Word(game::kMemberMaxPp);
     const int64_t pp_gain = int64_t{after[game::kMemberBaseMaxPp]} - c.Word(game::kMemberBaseMaxPp);
     const bool pp_bought = grows && pp_points >= max_pp;
-    const bool pp_right =
-        pp_bought ? (pp_gain == 3 || pp_gain == 4) && after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
-                  : pp_gain == 0 && after[game::kMemberPpPoints] == pp_points;
+    const std::optional<int32_t> pp_draw = pp_bought ? draw(2, k, "max PP's gain") : std::nullopt;
+    const bool pp_right = pp_bought ? pp_draw && pp_gain == 3 + *pp_draw && pp_gain >= 3 && pp_gain <= 5 &&
+                                          after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
+                                    : pp_gain == 0 && after[game::kMemberPpPoints] == pp_points;
     if (!pp_right) fault("max PP", game::kMemberBaseMaxPp, game::kMemberPpPoints);
     out->hp_pp_gains += pp_bought ? 1 : 0;
   }
@@ -358,7 +428,9 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
   StoryPlayer player(input);
   EXPECT_TRUE(plat::input::SetInputScript(player.Script()));
   // Headless in this process, with no input script: the player presses the keys.
-  nltest::GameRun(data, dir.path()).ApplyHere();
+  nltest::GameRun here(data, dir.path());
+  here.Seed(nltest::TestSeed());
+  here.ApplyHere();
   EXPECT_EQ(chdir(data.c_str()), 0);
   // Which frames are written is settled as the story goes: the town's now, the rest as the
   // fights move them.
@@ -378,11 +450,15 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
   };
   settings();
 
+  game::GameDataHooks watch;
+  watch.random_up_to = WatchedDraw;
+  game::SetGameDataHooks(watch);
   EXPECT_TRUE(playtest::StartGameHere());
 
   size_t fights_seen = 0;
   bool at_shadow = false;
   std::optional<std::array<game::Combatant, game::kBattleMembers>> victory;  // the party before its growth
+  size_t victory_draws = 0;              // the draws made before the victory's growth
   std::optional<DecidedAction> decided;  // a member's action chosen, not yet paid when the frame ended
   const auto items = playtest::TableRows(nltest::ReadFileBytes(data + "/system/backup.txt"), 2, 64, true);
   while (playtest::RunGameFrame()) {
@@ -400,6 +476,7 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
       decided.reset();
       if (choosing) decided = DecidedAction{b.actor, b.target, b.side, b.ActingItem(), b.fighters};
       if (b.phase == game::kPhaseVictory) {
+        victory_draws = g_draws.size();
         victory.emplace();
         std::copy_n(b.fighters.begin(), game::kBattleMembers, victory->begin());
       }
@@ -423,7 +500,8 @@ FirstStart PlayFirstStart(const std::string& data, const nltest::TempDir& dir) {
       // A fight has ended: its growth, the field after it, the closing words after the
       // shadow's, and the frames of the script beyond it, where they now fall.
       if (victory) {
-        CheckVictoryGrowth(*victory, fights.size(), &out);
+        CheckVictoryGrowth(*victory, std::vector<Draw>(g_draws.begin() + long(victory_draws), g_draws.end()),
+                           fights.size(), &out);
       } else {
         out.growth_faults.push_back("fight " + std::to_string(fights.size()) + " ended without a victory");
       }
@@ -457,6 +535,7 @@ TEST(StoryTest, FromANewGameTheShadowIsBeatenByPlayAndStaysGoneAfterTheLoad) {
   ASSERT_TRUE(Logged(first.log, "ＣＯＭを終了... 完了")) << "the first start did not end with its Escape";
   std::error_code missing;
   std::filesystem::copy_file(data + "/save/data00.dat.ico", dir.File("slot1.ico"), missing);
+  second.Seed(nltest::TestSeed());
   second.Input(NL_PLAYTHROUGH_DIR "/story_continue.input");
   second.Capture(kSecondFrames);
   second.ExitAfter(600);
@@ -599,9 +678,10 @@ TEST(StoryTest, FromANewGameTheShadowIsBeatenByPlayAndStaysGoneAfterTheLoad) {
   for (const auto* page : {&*shop, &*stock, &*save_list}) EXPECT_GT(CountWindowBlue(*page), kViewPixels * 3 / 10);
   std::printf(
       "the first start: %ld frames, %zu fights (the first from frame %ld, the shadow's from %ld to %ld), %d blows "
-      "and %d helpful actions paid growth points, %d stat points grown, %d max HP and PP gains\n",
+      "and %d helpful actions paid growth points, %d stat points grown, %d max HP and PP gains (%d chances at max "
+      "HP)\n",
       first.last_frame, first.fights.size(), first.fights.front().first, first.fights.back().first,
-      first.fights.back().second, first.blows, first.helps, first.stats_raised, first.hp_pp_gains);
+      first.fights.back().second, first.blows, first.helps, first.stats_raised, first.hp_pp_gains, first.hp_chances);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -20,8 +22,8 @@ namespace {
 // The harness's variables: each run sets those it asks for and no others, so that what a
 // test sets in its own process for an in-process game does not reach the program.
 constexpr const char* kHarnessVariables[] = {
-    "NIGHTLOOM_CAPTURE",   "NIGHTLOOM_CAPTURE_FRAMES", "NIGHTLOOM_EXIT_AFTER",   "NIGHTLOOM_INPUT",
-    "NIGHTLOOM_AUDIO_OUT", "NIGHTLOOM_CLOCK",          "NIGHTLOOM_INSTANCE_LOCK"};
+    "NIGHTLOOM_CAPTURE",   "NIGHTLOOM_CAPTURE_FRAMES", "NIGHTLOOM_EXIT_AFTER",    "NIGHTLOOM_INPUT",
+    "NIGHTLOOM_AUDIO_OUT", "NIGHTLOOM_CLOCK",          "NIGHTLOOM_INSTANCE_LOCK", "NIGHTLOOM_SEED"};
 
 int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
@@ -48,6 +50,19 @@ void ClearHarnessHere() {
   for (const char* v : kHarnessVariables) unsetenv(v);
 }
 std::string DemoDataDir() { return NL_DEMO_DATA_DIR; }
+
+std::optional<uint32_t> TestSeed() {
+  const char* text = std::getenv("NL_TEST_SEED");
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  const std::string_view digits(text);
+  uint32_t seed = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    std::fprintf(stderr, "NL_TEST_SEED: not a number from 0 to 4294967295: %s\n", text);
+    std::abort();
+  }
+  return seed;
+}
 
 std::string SettingsText(const std::vector<int>& entries) {
   std::string text = "NIGHTLOOM_CONFIG\r\n";
@@ -121,6 +136,9 @@ void GameRun::Capture(const std::string& frames, const std::string& folder) {
 void GameRun::AudioOut(const std::string& name) { environment_["NIGHTLOOM_AUDIO_OUT"] = File(name); }
 void GameRun::RealClock(bool real) {
   environment_["NIGHTLOOM_CLOCK"] = real ? std::optional<std::string>() : std::optional<std::string>("virtual");
+}
+void GameRun::Seed(std::optional<uint32_t> seed) {
+  environment_["NIGHTLOOM_SEED"] = seed ? std::optional<std::string>(std::to_string(*seed)) : std::nullopt;
 }
 void GameRun::Set(const std::string& name, const std::string& value) { environment_[name] = value; }
 void GameRun::Unset(const std::string& name) { environment_[name] = std::nullopt; }

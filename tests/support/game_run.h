@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,8 +31,14 @@ std::string DemoDataDir();
 // memory, 4 doubled screen, ...; the game reads those left out as 0).
 std::string SettingsText(const std::vector<int>& entries);
 
+// The seed the play-throughs are asked to play on: NL_TEST_SEED (a decimal number from 0
+// to 4294967295) in the test's environment, for GameRun::Seed; nullopt when it is unset,
+// and the game seeds itself from its clock. Any other value ends the test program with a
+// message.
+std::optional<uint32_t> TestSeed();
+
 // The harness's variables (NIGHTLOOM_CAPTURE, _CAPTURE_FRAMES, _EXIT_AFTER, _INPUT,
-// _AUDIO_OUT, _CLOCK, _INSTANCE_LOCK) taken out of the test's own process.
+// _AUDIO_OUT, _CLOCK, _INSTANCE_LOCK, _SEED) taken out of the test's own process.
 void ClearHarnessHere();
 
 class GameRun {
@@ -70,6 +77,9 @@ class GameRun {
   void Capture(const std::string& frames = "", const std::string& folder = "frames");
   void AudioOut(const std::string& name);  // NIGHTLOOM_AUDIO_OUT, a file of the run's
   void RealClock(bool real = true);        // the steady clock instead of the virtual one
+  // NIGHTLOOM_SEED: both random generators seeded with `seed` instead of the clock's time
+  // (nullopt: the clock's, as without the harness).
+  void Seed(std::optional<uint32_t> seed);
   // Any other variable (DISPLAY, SDL_VIDEODRIVER, ...) set for the program, or left out.
   void Set(const std::string& name, const std::string& value);
   void Unset(const std::string& name);
