@@ -17,7 +17,7 @@ find_package(Threads REQUIRED)
 # The game program's code directories, lowest first; each holds its own CMakeLists.
 set(NL_PROGRAM_DIRS
   platform
-  vexal/app vexal/graphics vexal/ddraw vexal/raster vexal/d3d
+  vexal
   music
   game/codec game/input game/frame game/data game/text game/battle game/menu game/field game/entry)
 

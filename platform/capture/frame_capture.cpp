@@ -69,6 +69,11 @@ bool WriteRgbPng(const std::string& path, int width, int height, std::span<const
   volatile bool ok = false;  // survives a longjmp out of libpng
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
+    // The harness writes every frame of a play-through: zlib's fastest level with the rows
+    // unfiltered takes a fraction of the default's time for files a few times larger; the
+    // pixels read back are the same.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -1,6 +1,7 @@
 // Presented frames as picture files, for the headless harness: which frames to keep
 // (a list such as "1,50,100-120") and how a frame is written (an 8-bit RGB PNG through
-// libpng, named DIR/frame-NNNNNN.png with the frame number in six digits or more).
+// libpng, named DIR/frame-NNNNNN.png with the frame number in six digits or more; written
+// for speed, not size).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // without it: the real program on the demo world, under the virtual clock and the scripted
 // play-through (the title, the town and its messages, the shop, the field, the fights won,
 // the menu back in the town), at 16-bit colour (full screen, where the game sets a 5:6:5
-// screen mode) and at 32-bit colour (window mode, where it follows the desktop's 32 bits).
+// screen mode) and at 32-bit colour (window mode, where it follows the desktop's 32 bits):
+// four games side by side, each played once.
 // Every frame of the play-through is compared, as the games run: the Direct3D row must put
 // every texel on the pixel the software row puts it on, and the two may differ only as their
 // blending rounds differently, never by a shift. The fights' frames are found from the
@@ -477,8 +478,9 @@ struct RowRuns {
   FrameComparer comparer;
 };
 
-// The play-through at one depth on both rows; at 16 bits also the window game at 32 bits,
-// which the full-screen game replays.
+// The play-through at both depths on both rows, each game played once: the window game's
+// device frames are held to the software row's at 32 bits and are what the full-screen
+// game's device frames replay at 16.
 class Hardware3DFramesTest : public ::testing::Test {
  protected:
   // Both rows played the same game, drew through the rows they were meant to, and stayed
@@ -520,41 +522,14 @@ class Hardware3DFramesTest : public ::testing::Test {
     *fights = found;
   }
 
-  void PlayThrough(const Depth& depth) {
-    ASSERT_EQ(access(nltest::GameProgram().c_str(), X_OK), 0) << nltest::GameProgram() << " is not built";
-    const std::string all = "1-" + std::to_string(kMostFrames);
-    const int lead = RowRuns::Lead(depth);
-    nltest::TempDir inputs;
-    std::string input = NL_PLAYTHROUGH_INPUT;
-    if (lead != 0) {
-      input = inputs.File("later.input");
-      ASSERT_TRUE(nltest::WriteFileBytes(input, LaterInput(nltest::ReadFileBytes(NL_PLAYTHROUGH_INPUT), lead)));
-    }
-    RowRuns runs(depth, all, input);
-    std::optional<RowRuns> window;
-    std::optional<FrameComparer> replayed;
-    if (lead != 0) {
-      window.emplace(kDepth32, all, NL_PLAYTHROUGH_INPUT);
-      replayed.emplace(runs.d3d, window->d3d, StepTable(depth), StepTable(kDepth32, &depth), ReplayBounds(),
-                       kTitleFrames, lead);
-    }
-    std::vector<int> statuses = {runs.soft.Wait(), runs.d3d.Wait()};
-    if (window) statuses.insert(statuses.end(), {window->soft.Wait(), window->d3d.Wait()});
-    runs.comparer.Finish();
-    if (window) window->comparer.Finish(), replayed->Finish();
-    for (const int status : statuses) ASSERT_EQ(status, 0);
-
-    std::vector<FightFrames> fights;
-    CheckRows(runs, &fights);
-    if (HasFatalFailure() || !window) return;
-    std::vector<FightFrames> window_fights;
-    CheckRows(*window, &window_fights);
-    if (HasFatalFailure()) return;
-    // The full-screen game replays the window game: the same fights, met and ended at the
-    // same moments of the virtual clock and `lead` frames on, and as many frames after them.
-    const std::string log = runs.d3d.Log(), window_log = window->d3d.Log();
-    const int window_frames = window->soft.CapturedFrames();
-    ASSERT_EQ(runs.soft.CapturedFrames(), window_frames + lead)
+  // The full-screen game replays the window game: the same fights, met and ended at the
+  // same moments of the virtual clock and `lead` frames on, and as many frames after them;
+  // its device frames within ReplayBound of the window game's.
+  void CheckReplay(const RowRuns& full, const RowRuns& window, const FrameComparer& replayed,
+                   const std::vector<FightFrames>& fights, const std::vector<FightFrames>& window_fights) {
+    const int lead = RowRuns::Lead(full.depth);
+    const int window_frames = window.soft.CapturedFrames();
+    ASSERT_EQ(full.soft.CapturedFrames(), window_frames + lead)
         << "the full-screen game does not replay the window game";
     ASSERT_EQ(fights.size(), window_fights.size());
     for (size_t i = 0; i < fights.size(); ++i) {
@@ -570,15 +545,36 @@ class Hardware3DFramesTest : public ::testing::Test {
       }
       return lines;
     };
-    EXPECT_EQ(fight_lines(log), fight_lines(window_log)) << "the full-screen game does not replay the window game";
-    CheckStretches(std::string(depth.name) + " against its own 32-bit window game", *replayed,
+    EXPECT_EQ(fight_lines(full.d3d.Log()), fight_lines(window.d3d.Log()))
+        << "the full-screen game does not replay the window game";
+    CheckStretches(std::string(full.depth.name) + " against its own 32-bit window game", replayed,
                    Stretches(kTitleFrames, window_fights, window_frames), ReplayBounds());
   }
 };
 
-TEST_F(Hardware3DFramesTest, AtSixteenBitsTheDirect3DRowMatchesTheSoftwareRowFrameByFrame) { PlayThrough(kDepth16); }
+TEST_F(Hardware3DFramesTest, AtSixteenAndThirtyTwoBitsTheDirect3DRowMatchesTheSoftwareRowFrameByFrame) {
+  ASSERT_EQ(access(nltest::GameProgram().c_str(), X_OK), 0) << nltest::GameProgram() << " is not built";
+  const std::string all = "1-" + std::to_string(kMostFrames);
+  // The full-screen game's taps come kFullScreenLead frames later, so that it meets what
+  // the window game meets at the same moments of the virtual clock.
+  const int lead = RowRuns::Lead(kDepth16);
+  nltest::TempDir inputs;
+  const std::string later = inputs.File("later.input");
+  ASSERT_TRUE(nltest::WriteFileBytes(later, LaterInput(nltest::ReadFileBytes(NL_PLAYTHROUGH_INPUT), lead)));
+  RowRuns full(kDepth16, all, later);
+  RowRuns window(kDepth32, all, NL_PLAYTHROUGH_INPUT);
+  FrameComparer replayed(full.d3d, window.d3d, StepTable(kDepth16), StepTable(kDepth32, &kDepth16), ReplayBounds(),
+                         kTitleFrames, lead);
+  const std::vector<int> statuses = {full.soft.Wait(), full.d3d.Wait(), window.soft.Wait(), window.d3d.Wait()};
+  full.comparer.Finish(), window.comparer.Finish(), replayed.Finish();
+  for (const int status : statuses) ASSERT_EQ(status, 0);
 
-TEST_F(Hardware3DFramesTest, AtThirtyTwoBitsTheDirect3DRowMatchesTheSoftwareRowFrameByFrame) { PlayThrough(kDepth32); }
+  std::vector<FightFrames> fights, window_fights;
+  CheckRows(window, &window_fights);
+  CheckRows(full, &fights);
+  if (HasFatalFailure()) return;
+  CheckReplay(full, window, replayed, fights, window_fights);
+}
 
 TEST(Hardware3DDoubledScreenTest, TheDoubledScreenStretchesTheDirect3DPicture) {
   ASSERT_EQ(access(nltest::GameProgram().c_str(), X_OK), 0) << nltest::GameProgram() << " is not built";
