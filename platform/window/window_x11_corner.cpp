@@ -1,8 +1,6 @@
 // A full-screen window under an X window manager that frames windows but knows nothing of
-// full screen (twm): the frame goes where the window asked to be, so the picture starts
-// inside the frame's border and its last columns and rows run off the display. Managers
-// read a window's request for a place differently (the frame's corner, or the window's
-// own), so each request is corrected by how far the last one missed the display's corner.
+// full screen (twm), or on a server without one, goes where it is asked to by itself: this
+// asks the X server directly, since SDL's own move leaves a full-screen window alone.
 #include "platform/window/window_internal.h"
 // After the project's headers: Xlib's macros (None, Bool) would break them.
 #include <SDL.h>
@@ -10,19 +8,12 @@
 
 namespace plat::window::internal {
 
-bool PutFullScreenCorner(SDL_Window* sdl, int32_t x, int32_t y, Point* request) {
-  SDL_Rect bounds;
-  const int index = SDL_GetWindowDisplayIndex(sdl);
-  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return false;
-  if (x == bounds.x && y == bounds.y) return false;
+void AskX11Place(SDL_Window* sdl, Point place) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  request->x -= x - bounds.x;
-  request->y -= y - bounds.y;
-  XMoveWindow(info.info.x11.display, info.info.x11.window, request->x, request->y);
+  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XMoveWindow(info.info.x11.display, info.info.x11.window, place.x, place.y);
   XFlush(info.info.x11.display);
-  return true;
 }
 
 }  // namespace plat::window::internal
