@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,9 @@ void NoteFocus(WindowHandle window, bool active);
 void FullScreenMoved(WindowHandle window, int32_t x, int32_t y);
 // Makes the requests for the corner that waited for the moves to stop; run with each poll.
 void KeepFullScreenCorners();
-// Asks the X server to put the SDL window at `place`; nothing when the video is not X11.
-void AskX11Place(SDL_Window* sdl, Point place);
+// Asks the X server to put the SDL window's picture at `corner` (desktop coordinates), and
+// gives the window's depth in its frame it went by; nullopt when the video is not X11.
+std::optional<Point> AskX11Corner(SDL_Window* sdl, Point corner);
 
 // Queue: drops every posted message of a window being destroyed.
 void DropMessagesOf(WindowHandle window);

@@ -154,6 +154,10 @@ void SyncSdl(WindowRecord& w) {
   }
 }
 
+void AskForCorner(WindowRecord& w) {
+  if (const auto depth = internal::AskX11Corner(w.sdl, w.corner.Target())) w.corner.Asked(*depth);
+}
+
 // Moves or sizes a window and tells its procedure what changed.
 void SetOuter(WindowHandle handle, const Rect& outer) {
   WindowRecord* w = Find(handle);
@@ -211,13 +215,13 @@ std::vector<WindowHandle> LiveWindows() {
 void FullScreenMoved(WindowHandle window, int32_t x, int32_t y) {
   WindowRecord* w = Find(window);
   if (w == nullptr || w->sdl == nullptr) return;
-  if (const auto place = w->corner.Moved(Point{x, y}, SDL_GetTicks64())) AskX11Place(w->sdl, *place);
+  if (w->corner.Moved(Point{x, y}, SDL_GetTicks64())) AskForCorner(*w);
 }
 
 void KeepFullScreenCorners() {
   for (WindowRecord& w : g_windows) {
     if (w.handle == 0 || w.sdl == nullptr || !w.sdl_fullscreen) continue;
-    if (const auto place = w.corner.Due(SDL_GetTicks64())) AskX11Place(w.sdl, *place);
+    if (w.corner.Due(SDL_GetTicks64())) AskForCorner(w);
   }
 }
 

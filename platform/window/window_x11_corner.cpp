@@ -1,19 +1,52 @@
-// A full-screen window under an X window manager that frames windows but knows nothing of
-// full screen (twm), or on a server without one, goes where it is asked to by itself: this
-// asks the X server directly, since SDL's own move leaves a full-screen window alone.
+// A full-screen window on an X server without a window manager, or under one that frames
+// windows but knows nothing of full screen (twm), goes only where it is asked to; SDL's own
+// move leaves a full-screen window alone, so the X server is asked directly. A manager puts
+// the frame where the window asks to be, so the request is shifted by the window's depth in
+// its frame (on a bare server the window is its own frame, and the depth 0).
+#include <algorithm>
+
 #include "platform/window/window_internal.h"
 // After the project's headers: Xlib's macros (None, Bool) would break them.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 namespace plat::window::internal {
+namespace {
 
-void AskX11Place(SDL_Window* sdl, Point place) {
+// The window's ancestor that is a child of the root.
+Window TopLevel(Display* display, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &n)) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// X places windows at 16-bit coordinates.
+int Coordinate(long v) { return static_cast<int>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+std::optional<Point> AskX11Corner(SDL_Window* sdl, Point corner) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  XMoveWindow(info.info.x11.display, info.info.x11.window, place.x, place.y);
-  XFlush(info.info.x11.display);
+  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  Display* display = info.info.x11.display;
+  const Window window = info.info.x11.window;
+  XWindowAttributes top;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XGetWindowAttributes(display, TopLevel(display, window), &top) ||
+      !XTranslateCoordinates(display, window, top.root, 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  const Point depth{Coordinate(long{x} - top.x), Coordinate(long{y} - top.y)};
+  XMoveWindow(display, window, Coordinate(long{corner.x} - depth.x), Coordinate(long{corner.y} - depth.y));
+  XFlush(display);
+  return depth;
 }
 
 }  // namespace plat::window::internal
