@@ -256,15 +256,13 @@ class Desktop {
   }
 
  private:
-  // Another client holds the root's redirection: a window manager is at work.
+  // Another client holds the root's redirection: a window manager is at work. (Asked of
+  // the root's event masks: trying to take the redirection would, for a moment, keep a
+  // manager just starting from taking it.)
   bool ManagerRuns() {
-    g_x_error = 0;
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
-    XSync(display_, False);
-    const bool taken = g_x_error == BadAccess;
-    XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
-    XSync(display_, False);
-    return taken;
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, DefaultRootWindow(display_), &a) &&
+           (a.all_event_masks & SubstructureRedirectMask) != 0;
   }
   void MakeFocusTaker() {
     Window root = DefaultRootWindow(display_);
