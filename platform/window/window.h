@@ -152,6 +152,7 @@ struct Rect {
 
 struct Point {
   int32_t x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Message {

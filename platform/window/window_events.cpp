@@ -130,6 +130,7 @@ void PollEvents() {
   } else if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Translate(e);
+    KeepFullScreenCorners();
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,12 +23,13 @@ std::vector<WindowHandle> LiveWindows();
 // Notes that the user moved focus to or from the window.
 void NoteFocus(WindowHandle window, bool active);
 // A full-screen window was put at (x, y) (its picture's corner, in desktop coordinates):
-// away from its display's corner, it asks to go there (a bounded number of times).
+// away from its display's corner, it asks to go there (window_corner_keeper.h says when).
 void FullScreenMoved(WindowHandle window, int32_t x, int32_t y);
-// The SDL window's picture is at (x, y) after the X server was last asked for `request`
-// (the display's corner when full screen began): asks again, that much nearer, and keeps
-// the new request there. false when it is at the corner already or the video is not X11.
-bool PutFullScreenCorner(SDL_Window* sdl, int32_t x, int32_t y, Point* request);
+// Makes the requests for the corner that waited for the moves to stop; run with each poll.
+void KeepFullScreenCorners();
+// Asks the X server to put the SDL window's picture at `corner` (desktop coordinates), and
+// gives the window's depth in its frame it went by; nullopt when the video is not X11.
+std::optional<Point> AskX11Corner(SDL_Window* sdl, Point corner);
 
 // Queue: drops every posted message of a window being destroyed.
 void DropMessagesOf(WindowHandle window);

@@ -10,6 +10,7 @@
 #include "platform/surface/presentation.h"
 #include "platform/text/text_encoding.h"
 #include "platform/window/window.h"
+#include "platform/window/window_corner_keeper.h"
 #include "platform/window/window_internal.h"
 
 // On a real display SDL's video start opens a session-bus connection whose read buffer
@@ -20,8 +21,6 @@ namespace plat::window {
 namespace internal {
 
 inline constexpr int kMaxClasses = 8;  // classes registered at once
-// A manager that keeps moving a full-screen window elsewhere is not followed for ever.
-inline constexpr int kMaxCornerMoves = 8;
 
 struct ClassRecord {
   bool used = false;
@@ -48,8 +47,7 @@ struct WindowRecord {
   bool sdl_visible = false;
   bool sdl_bordered = true;
   bool sdl_fullscreen = false;
-  int corner_moves = 0;  // requests for the display's corner since full screen began
-  Point corner_request;  // the place last asked of the X server for it
+  CornerKeeper corner;  // keeps the full-screen window at its display's corner
 };
 
 }  // namespace internal
@@ -127,8 +125,11 @@ void SyncSdl(WindowRecord& w) {
     SDL_SetWindowFullscreen(w.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (cover) CoverDisplay(w.sdl, bounds);
     w.sdl_fullscreen = fullscreen;
-    w.corner_moves = 0;
-    if (cover) w.corner_request = Point{bounds.x, bounds.y};
+    if (cover) {
+      w.corner.Begin(Point{bounds.x, bounds.y}, SDL_GetTicks64());
+    } else {
+      w.corner.End();
+    }
     // Back in a window, the client area's place and size are given again.
     w.sdl_client = Rect{-1, -1, -1, -1};
   }
@@ -151,6 +152,10 @@ void SyncSdl(WindowRecord& w) {
     }
     w.sdl_visible = w.visible;
   }
+}
+
+void AskForCorner(WindowRecord& w) {
+  if (const auto depth = internal::AskX11Corner(w.sdl, w.corner.Target())) w.corner.Asked(*depth);
 }
 
 // Moves or sizes a window and tells its procedure what changed.
@@ -209,8 +214,15 @@ std::vector<WindowHandle> LiveWindows() {
 
 void FullScreenMoved(WindowHandle window, int32_t x, int32_t y) {
   WindowRecord* w = Find(window);
-  if (w == nullptr || w->sdl == nullptr || w->corner_moves >= kMaxCornerMoves) return;
-  if (PutFullScreenCorner(w->sdl, x, y, &w->corner_request)) ++w->corner_moves;
+  if (w == nullptr || w->sdl == nullptr) return;
+  if (w->corner.Moved(Point{x, y}, SDL_GetTicks64())) AskForCorner(*w);
+}
+
+void KeepFullScreenCorners() {
+  for (WindowRecord& w : g_windows) {
+    if (w.handle == 0 || w.sdl == nullptr || !w.sdl_fullscreen) continue;
+    if (w.corner.Due(SDL_GetTicks64())) AskForCorner(w);
+  }
 }
 
 void NoteFocus(WindowHandle window, bool active) {

@@ -1,28 +1,52 @@
-// A full-screen window under an X window manager that frames windows but knows nothing of
-// full screen (twm): the frame goes where the window asked to be, so the picture starts
-// inside the frame's border and its last columns and rows run off the display. Managers
-// read a window's request for a place differently (the frame's corner, or the window's
-// own), so each request is corrected by how far the last one missed the display's corner.
+// A full-screen window on an X server without a window manager, or under one that frames
+// windows but knows nothing of full screen (twm), goes only where it is asked to; SDL's own
+// move leaves a full-screen window alone, so the X server is asked directly. A manager puts
+// the frame where the window asks to be, so the request is shifted by the window's depth in
+// its frame (on a bare server the window is its own frame, and the depth 0).
+#include <algorithm>
+
 #include "platform/window/window_internal.h"
 // After the project's headers: Xlib's macros (None, Bool) would break them.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 namespace plat::window::internal {
+namespace {
 
-bool PutFullScreenCorner(SDL_Window* sdl, int32_t x, int32_t y, Point* request) {
-  SDL_Rect bounds;
-  const int index = SDL_GetWindowDisplayIndex(sdl);
-  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return false;
-  if (x == bounds.x && y == bounds.y) return false;
+// The window's ancestor that is a child of the root.
+Window TopLevel(Display* display, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &n)) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+}
+
+// X places windows at 16-bit coordinates.
+int Coordinate(long v) { return static_cast<int>(std::clamp<long>(v, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+std::optional<Point> AskX11Corner(SDL_Window* sdl, Point corner) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  request->x -= x - bounds.x;
-  request->y -= y - bounds.y;
-  XMoveWindow(info.info.x11.display, info.info.x11.window, request->x, request->y);
-  XFlush(info.info.x11.display);
-  return true;
+  if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  Display* display = info.info.x11.display;
+  const Window window = info.info.x11.window;
+  XWindowAttributes top;
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XGetWindowAttributes(display, TopLevel(display, window), &top) ||
+      !XTranslateCoordinates(display, window, top.root, 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  const Point depth{Coordinate(long{x} - top.x), Coordinate(long{y} - top.y)};
+  XMoveWindow(display, window, Coordinate(long{corner.x} - depth.x), Coordinate(long{corner.y} - depth.y));
+  XFlush(display);
+  return depth;
 }
 
 }  // namespace plat::window::internal

@@ -1,7 +1,7 @@
 // The game on a desktop: the real nightloom on an X server of the test's own (Xvfb), bare
-// or under a window manager that frames its windows (twm), on the real clock, with the test
-// as a second X client that takes the focus, moves the game's window and closes it as a
-// player would.
+// or under a window manager (twm, which frames windows and knows nothing of full screen;
+// openbox, which does), on the real clock, with the test as a second X client that takes
+// the focus, moves the game's window and closes it as a player would.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -70,33 +70,43 @@ constexpr char kTwmSettings[] =
     "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
     "IconManagerFont \"fixed\"\nRandomPlacement\nUsePPosition \"on\"\n";
 
+// openbox with its own defaults, whatever the user running the tests has set up.
+constexpr char kOpenboxSettings[] = "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n";
+
 int g_x_error = 0;  // the last X error code the handler saw
 int RecordXError(Display*, XErrorEvent* e) {
   g_x_error = e->error_code;
   return 0;
 }
 
-// An X server of the test's own, optionally with twm on it, and a small window of the
-// test's that takes the focus away from the game.
+// An X server of the test's own, optionally with a window manager on it ("twm" or
+// "openbox"), and a small window of the test's that takes the focus away from the game.
 class Desktop {
  public:
-  Desktop(bool framing_manager, const nltest::TempDir& dir) : server_(kDisplayWidth, kDisplayHeight) {
+  Desktop(const char* manager, const nltest::TempDir& dir) : server_(kDisplayWidth, kDisplayHeight) {
     if (server_.name().empty()) return;
     display_ = XOpenDisplay(server_.name().c_str());
     if (display_ == nullptr) return;
     XSetErrorHandler(RecordXError);
-    if (framing_manager) {
-      const std::string twm = nltest::FindOnPath("twm");
-      if (twm.empty()) return;
-      const std::string settings = dir.File("twmrc");
-      nltest::WriteFileBytes(settings, kTwmSettings);
+    if (manager != nullptr) {
+      const std::string program = nltest::FindOnPath(manager);
+      if (program.empty()) return;
+      const bool twm = std::string(manager) == "twm";
+      const std::string settings = dir.File(twm ? "twmrc" : "rc.xml");
+      nltest::WriteFileBytes(settings, twm ? kTwmSettings : kOpenboxSettings);
       manager_ = fork();
       if (manager_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         setenv("DISPLAY", server_.name().c_str(), 1);
         setenv("LC_ALL", "C", 1);
+        setenv("HOME", dir.path().c_str(), 1);
         freopen("/dev/null", "w", stderr);
-        execl(twm.c_str(), "twm", "-f", settings.c_str(), static_cast<char*>(nullptr));
+        if (twm) {
+          execl(program.c_str(), "twm", "-f", settings.c_str(), static_cast<char*>(nullptr));
+        } else {
+          execl(program.c_str(), "openbox", "--sm-disable", "--config-file", settings.c_str(),
+                static_cast<char*>(nullptr));
+        }
         _exit(127);
       }
       if (!WaitUntil([&] { return ManagerRuns(); }, kStartTime)) return;
@@ -171,6 +181,63 @@ class Desktop {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
     XSync(display_, False);
   }
+  // The window's ancestor that is a child of the root: the manager's frame, or the window
+  // itself on a bare server.
+  Window TopLevel(Window w) {
+    for (;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int n = 0;
+      if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return w;
+      if (children != nullptr) XFree(children);
+      if (parent == root || parent == 0) return w;
+      w = parent;
+    }
+  }
+  // Reports each change of place of `top` (the frame) from now on, to TopLevelMoved.
+  void Watch(Window top) {
+    XSelectInput(display_, top, StructureNotifyMask);
+    XSync(display_, False);
+  }
+  // Whether `top` has been put anywhere but `rest` since the last call.
+  bool TopLevelMoved(Window top, int rest_x, int rest_y) {
+    bool moved = false;
+    XEvent e;
+    while (XCheckTypedWindowEvent(display_, top, ConfigureNotify, &e)) {
+      moved = moved || e.xconfigure.x != rest_x || e.xconfigure.y != rest_y;
+    }
+    return moved;
+  }
+  // Takes the root's redirection, as a window manager does: from then on the game's own
+  // requests to move its window come to this client (TakePlaceRequest) instead of the server.
+  bool BecomeManager() {
+    g_x_error = 0;
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+    XSync(display_, False);
+    return g_x_error == 0;
+  }
+  void StopManaging() {
+    XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
+    XSync(display_, False);
+  }
+  // The next redirected request to place a window, within `limit_ms`.
+  std::optional<XConfigureRequestEvent> TakePlaceRequest(int64_t limit_ms) {
+    std::optional<XConfigureRequestEvent> request;
+    WaitUntil(
+        [&] {
+          XEvent e;
+          while (!request && XPending(display_) > 0) {
+            XNextEvent(display_, &e);
+            if (e.type == ConfigureRequest && (e.xconfigurerequest.value_mask & (CWX | CWY)) != 0) {
+              request = e.xconfigurerequest;
+            } else if (e.type == MapRequest) {
+              XMapWindow(display_, e.xmaprequest.window);
+            }
+          }
+          return request.has_value();
+        },
+        limit_ms);
+    return request;
+  }
   // The whole display as 8-bit RGB, top row first.
   std::vector<uint8_t> Screen() {
     std::vector<uint8_t> rgb;
@@ -189,15 +256,13 @@ class Desktop {
   }
 
  private:
-  // Another client holds the root's redirection: a window manager is at work.
+  // Another client holds the root's redirection: a window manager is at work. (Asked of
+  // the root's event masks: trying to take the redirection would, for a moment, keep a
+  // manager just starting from taking it.)
   bool ManagerRuns() {
-    g_x_error = 0;
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
-    XSync(display_, False);
-    const bool taken = g_x_error == BadAccess;
-    XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
-    XSync(display_, False);
-    return taken;
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, DefaultRootWindow(display_), &a) &&
+           (a.all_event_masks & SubstructureRedirectMask) != 0;
   }
   void MakeFocusTaker() {
     Window root = DefaultRootWindow(display_);
@@ -209,8 +274,16 @@ class Desktop {
     hints.width = hints.height = 40;
     XSetWMNormalHints(display_, focus_taker_, &hints);
     XStoreName(display_, focus_taker_, "focus taker");
-    XMapWindow(display_, focus_taker_);
-    WaitUntil([&] { return GeometryOf(focus_taker_).viewable; }, kStartTime);
+    // Below every other window: a manager that lowers a full-screen window when it loses
+    // the focus (openbox) keeps it over this one.
+    Atom below = XInternAtom(display_, "_NET_WM_STATE_BELOW", False);
+    XChangeProperty(display_, focus_taker_, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&below), 1);
+    // A manager still starting may drop the request to map it (openbox): it is asked again.
+    const int64_t end = NowMs() + kStartTime;
+    do {
+      XMapWindow(display_, focus_taker_);
+    } while (!WaitUntil([&] { return GeometryOf(focus_taker_).viewable; }, 1000) && NowMs() < end);
   }
   Window Find(Window w, const char* title) {
     char* name = nullptr;
@@ -284,7 +357,7 @@ class Game {
 
 struct Manager {
   const char* name;
-  bool framing;
+  const char* program;  // the window manager's, nullptr for none
 };
 
 std::string Describe(const ::testing::TestParamInfo<Manager>& info) { return info.param.name; }
@@ -292,9 +365,9 @@ void PrintTo(const Manager& m, std::ostream* out) { *out << m.name; }
 
 class OnDesktop : public ::testing::Test {
  protected:
-  void Up(bool framing) {
-    if (framing && nltest::FindOnPath("twm").empty()) GTEST_SKIP() << "twm is not installed";
-    desktop_.emplace(framing, dir_);
+  void Up(const char* manager) {
+    if (manager != nullptr && nltest::FindOnPath(manager).empty()) GTEST_SKIP() << manager << " is not installed";
+    desktop_.emplace(manager, dir_);
     if (desktop_->name().empty()) GTEST_SKIP() << "no Xvfb to run the game on";
     ASSERT_TRUE(desktop_->ready()) << "the desktop did not come up";
   }
@@ -348,10 +421,10 @@ class OnDesktop : public ::testing::Test {
 
 class DesktopTest : public OnDesktop, public ::testing::WithParamInterface<Manager> {
  protected:
-  void SetUp() override { Up(GetParam().framing); }
+  void SetUp() override { Up(GetParam().program); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Managers, DesktopTest, ::testing::Values(Manager{"Bare", false}, Manager{"Twm", true}),
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopTest, ::testing::Values(Manager{"Bare", nullptr}, Manager{"Twm", "twm"}),
                          Describe);
 
 // In window mode a move while another program has the focus is handled inside the pump
@@ -420,7 +493,7 @@ void PrintTo(const Row& r, std::ostream* out) { *out << r.name; }
 
 class FullScreenTest : public OnDesktop, public ::testing::WithParamInterface<Row> {
  protected:
-  void SetUp() override { Up(false); }
+  void SetUp() override { Up(nullptr); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FullScreenTest, ::testing::Values(Row{"DirectDraw", 0}, Row{"Direct3D", 1}),
@@ -484,7 +557,7 @@ TEST_P(FullScreenTest, AfterFocusChangesTheTownsCharactersAndAMessagesBackground
 
 class FullScreenPlaceTest : public OnDesktop, public ::testing::WithParamInterface<Manager> {
  protected:
-  void SetUp() override { Up(GetParam().framing); }
+  void SetUp() override { Up(GetParam().program); }
   // Where the game's window is and what the display shows, against the frame it shows:
   // the whole display, each pixel of the 320 x 240 frame a 2 x 2 block from the corner.
   void ExpectCoversTheDisplay(Game& game, Window w) {
@@ -504,7 +577,9 @@ class FullScreenPlaceTest : public OnDesktop, public ::testing::WithParamInterfa
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Managers, FullScreenPlaceTest, ::testing::Values(Manager{"Bare", false}, Manager{"Twm", true}),
+INSTANTIATE_TEST_SUITE_P(Managers, FullScreenPlaceTest,
+                         ::testing::Values(Manager{"Bare", nullptr}, Manager{"Twm", "twm"},
+                                           Manager{"Openbox", "openbox"}),
                          Describe);
 
 // Full screen covers the display from its corner, with or without a manager's frame, and
@@ -521,6 +596,96 @@ TEST_P(FullScreenPlaceTest, FullScreenCoversTheDisplayFromItsCorner) {
   ASSERT_TRUE(game.WaitForFrame(back + 10, kEventTime));
   ASSERT_TRUE(FocusAway(game));
   ExpectCoversTheDisplay(game, w);
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
+}
+
+// Moves from outside: twelve single moves of the full-screen window, each once it has been
+// back at the corner for a while (a move that closely follows the game's own request is
+// taken for the manager's answer to it), then twelve in a burst. After each single move and
+// after the burst the window is back at the display's corner. A bare server and twm let
+// every move happen, which the test sees by its frame's place; openbox keeps a full-screen
+// window where it is itself, so there no move need be seen.
+TEST_P(FullScreenPlaceTest, FullScreenGoesBackToTheCornerAfterEveryMoveFromOutside) {
+  Game game(dir_, {{0, 0}, {1, 1}}, "");
+  const Window w = StartGame(game, 30);
+  ASSERT_NE(w, 0u);
+  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime)) << desktop_->GeometryOf(w);
+  const Window top = desktop_->TopLevel(w);
+  const Desktop::Geometry rest = desktop_->GeometryOf(top);
+  desktop_->Watch(top);
+  const bool moves_happen = GetParam().program == nullptr || std::string(GetParam().program) == "twm";
+  const auto back_at_corner = [&] { return desktop_->GeometryOf(w) == corner; };
+
+  int seen_away = 0;
+  for (int move = 1; move <= 12; ++move) {
+    const int x = 7 * move + 3 - (move % 3 == 0 ? 80 : 0), y = 5 * move + 2 - (move % 4 == 0 ? 60 : 0);
+    desktop_->Move(w, x, y);
+    if (WaitUntil([&] { return desktop_->TopLevelMoved(top, rest.x, rest.y); }, 1000)) ++seen_away;
+    ASSERT_TRUE(WaitUntil(back_at_corner, 5000))
+        << "move " << move << " to (" << x << ", " << y << "): " << desktop_->GeometryOf(w);
+    usleep(400000);
+    ASSERT_EQ(desktop_->GeometryOf(w), corner) << "move " << move << " stayed put";
+  }
+  if (moves_happen) {
+    EXPECT_EQ(seen_away, 12) << "each move took the window away from the corner";
+  }
+
+  for (int move = 1; move <= 12; ++move) {
+    desktop_->Move(w, 11 * move, 9 * move);
+    usleep(30000);
+  }
+  usleep(1000000);
+  EXPECT_TRUE(WaitUntil(back_at_corner, 5000)) << "after the burst: " << desktop_->GeometryOf(w);
+
+  ASSERT_TRUE(FocusAway(game));
+  ExpectCoversTheDisplay(game, w);
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
+}
+
+class FullScreenFightTest : public OnDesktop {
+ protected:
+  void SetUp() override { Up(nullptr); }
+};
+
+// The test as a window manager that answers each request of the game's full-screen window
+// for the corner by putting it there and then somewhere else again, the two places taking
+// turns: the game asks a few times and then leaves the window where the manager put it,
+// instead of an endless exchange, and draws on. A move from outside after that (the test
+// no longer managing) is put right again.
+TEST_F(FullScreenFightTest, AManagerThatPlacesTheWindowAgainGetsAFewRequestsAndNoEndlessExchange) {
+  Game game(dir_, {{0, 0}, {1, 1}}, "");
+  const Window w = StartGame(game, 30);
+  ASSERT_NE(w, 0u);
+  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime));
+  ASSERT_TRUE(desktop_->BecomeManager());
+  desktop_->Move(w, 30, 20);
+
+  int requests = 0;
+  int64_t last = 0;
+  const int64_t end = NowMs() + 4000;
+  while (NowMs() < end) {
+    const auto request = desktop_->TakePlaceRequest(end - NowMs());
+    if (!request) break;
+    if (request->window != w) continue;
+    ++requests;
+    last = NowMs();
+    desktop_->Move(w, request->x, request->y);
+    desktop_->Move(w, requests % 2 == 0 ? 30 : 40, 20);
+  }
+  EXPECT_GE(requests, 1) << "the game asked for the corner";
+  EXPECT_LE(requests, 8) << "requests for the corner";
+  EXPECT_LT(last, end - 2000) << "the last request came " << end - last << " ms before the end";
+  const int frame = game.LastFrame();
+  EXPECT_TRUE(game.WaitForFrame(frame + 10, kEventTime)) << "the game draws on";
+
+  desktop_->StopManaging();
+  desktop_->Move(w, 50, 40);
+  EXPECT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000))
+      << "a move from outside after the exchange: " << desktop_->GeometryOf(w);
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
 }
