@@ -1,6 +1,7 @@
 // The texture table: texture pieces of Direct3D graphs, their sides and surfaces.
 #include "vexal/d3d/texture_records.h"
 
+#include <cstdint>
 #include <new>
 #include <unordered_map>
 
@@ -51,7 +52,8 @@ int SplitTextureSize(int size, std::span<int> sides) {
     store(c);
     rest -= c;
     if (rest <= 0) break;
-    if (rest > (3 * c) / 4 && c < max) {
+    // In 64 bits: a device may report sides up to 2^30, and three of those pass the int range.
+    if (rest > (int64_t{3} * c) / 4 && c < max) {
       store(2 * c);
       break;
     }

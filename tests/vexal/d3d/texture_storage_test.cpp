@@ -67,6 +67,24 @@ TEST(SplitTextureSizeTest, SidesCoverTheSizeWithPowersOfTwo) {
   vexal::ResetDirect3DState();
 }
 
+// A device may report sides up to 2^30: a size just past one such side is one side and
+// the smallest after it, worked out without passing the int range.
+TEST(SplitTextureSizeTest, SidesOfTheLargestDeviceStayInTheIntRange) {
+  vexal::MinTextureSize = 32;
+  vexal::MaxTextureSize = 1 << 30;
+  struct Case {
+    int size;
+    std::vector<int> sides;
+  } cases[] = {{(1 << 30) + 1, {1 << 30, 32}}, {(1 << 30) + (1 << 29) + 1, {1 << 30, 1 << 29, 32}}};
+  for (const Case& c : cases) {
+    std::vector<int> sides(vexal::kSplitSidesMax, 0);
+    const int n = vexal::SplitTextureSize(c.size, sides.data());
+    sides.resize(static_cast<size_t>(n));
+    EXPECT_EQ(sides, c.sides) << c.size;
+  }
+  vexal::ResetDirect3DState();
+}
+
 TEST_F(Direct3DTest, AGraphIsCutIntoPiecesAndASquareOnlyDeviceAddsSquares) {
   Start3D();
   vexal::GraphRecord* g = NewGraph(320, 240);

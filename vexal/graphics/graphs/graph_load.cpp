@@ -217,7 +217,7 @@ int BltBmpToDivGraph(const ColorFormatRecord* format, const void* bitmap, const 
     SetGraphSource(record, file, directory);
     const int64_t x = mirror == 1 ? width - int64_t{c + 1} * w : int64_t{c} * w;
     record->SourceX = static_cast<uint16_t>(x < 0 ? 0 : x);
-    record->SourceY = static_cast<uint16_t>(r * h);
+    record->SourceY = static_cast<uint16_t>(int64_t{r} * h);
     record->Mirror = static_cast<uint8_t>(mirror);
     records[static_cast<size_t>(i)] = record;
   }
