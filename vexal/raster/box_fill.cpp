@@ -55,11 +55,17 @@ int G_DDraw_DrawFillBox(int x1, int y1, int x2, int y2, uint32_t color) {
     return 0;
   }
   if (kernel.Kind == ShapeKernelKind::kNone) return 0;
-  ShapeLock lock(dest, ps::kLockWait, ShapeNeedsReadBack(is_mask), box, kDestLockFailed, kSourceLockFailed);
+  // The rows copy the old pixels into work surface 1 themselves, in the pass that blends.
+  ShapeLock lock(dest, ps::kLockWait, ShapeNeedsReadBack(is_mask), box, kDestLockFailed, kSourceLockFailed, true);
   const ShapeCanvas& canvas = lock.canvas();
   shape_ops::WithShapeOp(kernel, [&](auto op) {
-    shape_ops::PutRows(op, canvas.Dest(box.left, box.top), canvas.dest_pitch, canvas.Src(box.left, box.top),
-                       canvas.src_pitch, width, height);
+    if (canvas.keep != nullptr) {
+      shape_ops::PutRowsKeeping(op, canvas.Dest(box.left, box.top), canvas.dest_pitch, canvas.Keep(box.left, box.top),
+                                canvas.keep_pitch, width, height);
+    } else {
+      shape_ops::PutRows(op, canvas.Dest(box.left, box.top), canvas.dest_pitch, canvas.Src(box.left, box.top),
+                         canvas.src_pitch, width, height);
+    }
   });
   return 0;
 }

@@ -58,14 +58,19 @@ bool ShapeNeedsReadBack(bool dest_is_mask) {
 }
 
 ShapeLock::ShapeLock(ps::Surface* dest, uint32_t lock_flags, bool read_back, const Rect& box, const char* dest_failed,
-                     const char* source_failed)
+                     const char* source_failed, bool keep_in_pass)
     : dest_(dest) {
   ps::Surface* work = DDrawState.Work1;
+  bool same_format = false;
   if (read_back && work != nullptr && box.left >= 0 && box.top >= 0) {
     const ps::SurfaceInfo info = ps::GetSurfaceInfo(work);
     if (box.right <= info.width && box.bottom <= info.height) work_ = work;
+    same_format = info.format == ps::GetSurfaceInfo(dest).format;
   }
-  if (work_ != nullptr) {
+  // Surfaces of one format make the copy a plain one, whichever way it is made; others
+  // keep the copy's own conversion.
+  const bool kept_in_pass = work_ != nullptr && keep_in_pass && same_format;
+  if (work_ != nullptr && !kept_in_pass) {
     const int ox = DrawState.TargetRect.left, oy = DrawState.TargetRect.top;
     const ps::Rect moved{box.left + ox, box.top + oy, box.right + ox, box.bottom + oy};
     BltToScreenDC(work_, dest, box.left, box.top, &moved);
@@ -84,8 +89,13 @@ ShapeLock::ShapeLock(ps::Surface* dest, uint32_t lock_flags, bool read_back, con
       ps::Unlock(dest);
       FatalErrorExit(source_failed);
     }
-    canvas_.src = w.bits;
-    canvas_.src_pitch = w.pitch;
+    if (kept_in_pass) {
+      canvas_.keep = w.bits;
+      canvas_.keep_pitch = w.pitch;
+    } else {
+      canvas_.src = w.bits;
+      canvas_.src_pitch = w.pitch;
+    }
   }
 }
 

@@ -39,19 +39,27 @@ struct ShapeCanvas {
   ptrdiff_t dest_pitch = 0;
   const uint8_t* src = nullptr;  // draw pixel (0, 0) of the blend source
   ptrdiff_t src_pitch = 0;
+  // Draw pixel (0, 0) of work surface 1 when the caller's own pass copies the old pixels
+  // there (the blend source is then the destination); else null.
+  uint8_t* keep = nullptr;
+  ptrdiff_t keep_pitch = 0;
   int bytes = 0;
 
   uint8_t* Dest(int x, int y) const { return dest + y * dest_pitch + static_cast<ptrdiff_t>(x) * bytes; }
   const uint8_t* Src(int x, int y) const { return src + y * src_pitch + static_cast<ptrdiff_t>(x) * bytes; }
+  uint8_t* Keep(int x, int y) const { return keep + y * keep_pitch + static_cast<ptrdiff_t>(x) * bytes; }
 };
 
 // Locks for one call. With read_back the box (draw coordinates, inside the clip area) is
-// copied into work surface 1 first and the blend reads there. A failed lock ends the
-// program with the message given (the work surface's after the destination is unlocked).
+// copied into work surface 1 first and the blend reads there. With keep_in_pass as well,
+// and the two surfaces of one format, the copy is left to the caller, whose pass reads each
+// old pixel once from the destination and stores it in work surface 1 (canvas().keep) as it
+// blends: the same pixels in both surfaces, one pass fewer. A failed lock ends the program
+// with the message given (the work surface's after the destination is unlocked).
 class ShapeLock {
  public:
   ShapeLock(plat::surface::Surface* dest, uint32_t lock_flags, bool read_back, const Rect& box, const char* dest_failed,
-            const char* source_failed);
+            const char* source_failed, bool keep_in_pass = false);
   ~ShapeLock();
   ShapeLock(const ShapeLock&) = delete;
   ShapeLock& operator=(const ShapeLock&) = delete;

@@ -303,65 +303,81 @@ inline void PutPixel(const Op& op, uint8_t* dst, const uint8_t* src) {
 }
 
 // Rows of n pixels from dst and src on, each pitch bytes below the last; when src is dst
-// the rows are blended in place. Whole vectors of pixels first, in 32-bit lanes (16-bit
-// pixels widened, or a pair of them in a lane for the halved rows): the same expressions as
-// one pixel, so the results are the same.
-template <class Op>
+// the rows are blended in place. With Keep each old pixel, read once, is also stored at
+// keep, so that one pass both copies the old pixels out and blends. Whole vectors of pixels
+// first, in 32-bit lanes (16-bit pixels widened, or a pair of them in a lane for the halved
+// rows): the same expressions as one pixel, so the results are the same.
+template <class Op, bool Keep = false>
 struct RowLoop {
+  // One pixel, read once: kept, then blended.
+  template <class A>
+  NL_VECTOR_BODY static void One(const Op& op, A* out, const A* in, A* kept, int i) {
+    const typename Op::Pixel s = in[i];
+    if constexpr (Keep) kept[i] = s;
+    out[i] = op(s);
+  }
+
   template <int VectorBytes>
   NL_VECTOR_BODY static void Run(const Op* o, uint8_t* dst, ptrdiff_t dst_pitch, const uint8_t* src,
-                                 ptrdiff_t src_pitch, int n, int rows) {
+                                 ptrdiff_t src_pitch, uint8_t* keep, ptrdiff_t keep_pitch, int n, int rows) {
     using P = typename Op::Pixel;
     using A = typename Alias<P>::type;
     using V = typename plat::sys::Vectors<VectorBytes>::U32;
     constexpr int kLanes = VectorBytes / 4;
     typedef uint16_t Narrow __attribute__((vector_size(VectorBytes / 2)));
     const Op op = *o;  // a copy: stores through the rows cannot change it
-    for (int row = 0; row < rows; ++row, dst += dst_pitch, src += src_pitch) {
+    for (int row = 0; row < rows; ++row, dst += dst_pitch, src += src_pitch, keep += keep_pitch) {
       A* out = reinterpret_cast<A*>(dst);
       const A* in = reinterpret_cast<const A*>(src);
+      A* kept = reinterpret_cast<A*>(keep);
       if constexpr (sizeof(P) == 1) {
+        if constexpr (Keep) std::memmove(keep, src, static_cast<size_t>(n));
         std::memset(dst, static_cast<uint8_t>(op(0)), static_cast<size_t>(n));
       } else if constexpr (requires { Op::kPairs; }) {
         int i = 0;
         if (n > 0 && (reinterpret_cast<uintptr_t>(dst) & 2) != 0) {
-          out[0] = op(in[0]);
+          One(op, out, in, kept, 0);
           i = 1;
         }
         const auto pairs = op.Doubled();
         for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
           V d, v;
           plat::sys::LoadVector(&d, in + i);
+          if constexpr (Keep) plat::sys::StoreVector(kept + i, d);
           pairs.Pair(d, &v);
           plat::sys::StoreVector(out + i, v);
         }
         for (; i + 1 < n; i += 2) {
           uint32_t d, v;
           std::memcpy(&d, in + i, 4);
+          if constexpr (Keep) std::memcpy(kept + i, &d, 4);
           pairs.Pair(d, &v);
           std::memcpy(out + i, &v, 4);
         }
-        if (i < n) out[i] = op(in[i]);
+        if (i < n) One(op, out, in, kept, i);
       } else if constexpr (requires(V v) { op.Blend(v, &v); }) {
+        constexpr bool kLoads = Op::kReads || Keep;
         int i = 0;
         for (; i + kLanes <= n; i += kLanes) {
           V v{};  // a store reads nothing
           if constexpr (sizeof(P) == 4) {
-            if constexpr (Op::kReads) plat::sys::LoadVector(&v, in + i);
+            if constexpr (kLoads) plat::sys::LoadVector(&v, in + i);
+            if constexpr (Keep) plat::sys::StoreVector(kept + i, v);
             op.Blend(v, &v);
             plat::sys::StoreVector(out + i, v);
           } else {
             Narrow h{};
-            if constexpr (Op::kReads) plat::sys::LoadVector(&h, in + i);
+            if constexpr (kLoads) plat::sys::LoadVector(&h, in + i);
+            if constexpr (Keep) plat::sys::StoreVector(kept + i, h);
             v = __builtin_convertvector(h, V);
             op.Blend(v, &v);
             h = __builtin_convertvector(v, Narrow);
             plat::sys::StoreVector(out + i, h);
           }
         }
-        for (; i < n; ++i) out[i] = op(in[i]);
+        for (; i < n; ++i) One(op, out, in, kept, i);
       } else {
-        for (int i = 0; i < n; ++i) out[i] = op(in[i]);
+        for (int i = 0; i < n; ++i) One(op, out, in, kept, i);
       }
     }
   }
@@ -370,14 +386,24 @@ struct RowLoop {
 // One run of n pixels (the round shapes' rows: short, so in 128-bit vectors).
 template <class Op>
 inline void PutRun(const Op& op, uint8_t* dst, const uint8_t* src, int n) {
-  RowLoop<Op>::template Run<16>(&op, dst, 0, src, 0, n, 1);
+  RowLoop<Op>::template Run<16>(&op, dst, 0, src, 0, nullptr, 0, n, 1);
 }
 
 // A box of rows, in the widest vectors the processor has.
 template <class Op>
 inline void PutRows(const Op& op, uint8_t* dst, ptrdiff_t dst_pitch, const uint8_t* src, ptrdiff_t src_pitch, int n,
                     int rows) {
-  plat::sys::RunVectorLoop<RowLoop<Op>>(&op, dst, dst_pitch, src, src_pitch, n, rows);
+  plat::sys::RunVectorLoop<RowLoop<Op>>(&op, dst, dst_pitch, src, src_pitch, static_cast<uint8_t*>(nullptr),
+                                        ptrdiff_t{0}, n, rows);
+}
+
+// A box of rows blended in place, each old pixel also copied to keep (a buffer of its own,
+// keep_pitch bytes a row) in the same pass.
+template <class Op>
+inline void PutRowsKeeping(const Op& op, uint8_t* dst, ptrdiff_t dst_pitch, uint8_t* keep, ptrdiff_t keep_pitch, int n,
+                           int rows) {
+  plat::sys::RunVectorLoop<RowLoop<Op, true>>(&op, dst, dst_pitch, static_cast<const uint8_t*>(dst), dst_pitch, keep,
+                                              keep_pitch, n, rows);
 }
 
 }  // namespace vexal::shape_ops

@@ -12,6 +12,7 @@
 
 #include "platform/capture/frame_capture.h"
 #include "shape_draw_fixture.h"
+#include "tests/support/vector_widths.h"
 #include "triangle_reference.h"
 #include "vexal/graphics/drawing/draw_calls.h"
 #include "vexal/graphics/graphs/bmp_data_table.h"
@@ -358,6 +359,75 @@ TEST_F(ShapeFrameTest, AFailedLockIsFatalWithItsMessage) {
     EXPECT_TRUE(found) << c.message;
   }
 }
+
+// A blended box on a video-memory target: the destination as the reference draws it from
+// the old pixels, and work surface 1 holding those old pixels at the box's draw position and
+// its noise everywhere else. Boxes at each edge and corner of the surface, one pixel wide or
+// tall, starting on either half of a 32-bit word, clipped by the area and by the surface
+// under a target origin; in each vector width.
+class BoxReadBackTest : public ShapeFrameTest, public ::testing::WithParamInterface<const Screen*> {};
+
+TEST_P(BoxReadBackTest, TheBoxBlendsTheOldPixelsAndLeavesThemInWorkSurface1) {
+  Start(*GetParam());
+  struct Case {
+    int ox, oy;         // the target origin
+    vexal::Rect area;   // the draw area
+    vexal::Rect box;    // as asked for
+    vexal::Rect drawn;  // cut to the area and the surface, worked out by hand
+  };
+  const vexal::Rect screen{0, 0, 320, 240};
+  const Case cases[] = {
+      {0, 0, screen, {0, 0, 320, 240}, {0, 0, 320, 240}},
+      {0, 0, screen, {-10, -7, 400, 300}, {0, 0, 320, 240}},
+      {0, 0, screen, {0, 0, 37, 5}, {0, 0, 37, 5}},
+      {0, 0, screen, {283, 235, 320, 240}, {283, 235, 320, 240}},
+      {0, 0, screen, {319, -5, 330, 250}, {319, 0, 320, 240}},
+      {0, 0, screen, {-3, 239, 500, 241}, {0, 239, 320, 240}},
+      {0, 0, screen, {1, 3, 46, 9}, {1, 3, 46, 9}},
+      {0, 0, screen, {1, 3, 2, 4}, {1, 3, 2, 4}},
+      {7, 5, {10, 6, 290, 214}, {-5, -5, 500, 500}, {10, 6, 290, 214}},
+      {7, 5, {10, 6, 290, 214}, {289, 213, 300, 300}, {289, 213, 290, 214}},
+      // The area reaches past the surface: the surface's right and bottom edges cut it.
+      {20, 21, {0, 0, 320, 240}, {-50, -50, 1000, 1000}, {0, 0, 300, 219}},
+      {20, 21, {0, 0, 320, 240}, {295, 3, 1000, 8}, {295, 3, 300, 8}},
+  };
+  const Look looks[] = {{1, 128, vexal::kBrightNone, false, true}, {2, 200, vexal::kBrightNone, false, true},
+                        {3, 200, vexal::kBrightNone, false, true}, {1, 100, vexal::kBrightNone, true, true},
+                        {2, 100, vexal::kBrightNone, true, true},  {3, 100, vexal::kBrightNone, true, true}};
+  const uint32_t field = GetParam()->bits == 32 ? 0xFFFFFFu : 0xFFFFu;
+  uint32_t noise = 77;
+  nltest::ForEachVectorWidth([&] {
+    for (const Case& c : cases)
+      for (const Look& look : looks) {
+        DrawState.TargetRect = {c.ox, c.oy, 320, 240};
+        DrawState.DrawArea = c.area;
+        Apply(look);
+        Scramble(DDrawState.Back);
+        noise = nltest::FillWithNoise(DDrawState.Work1, noise);
+        const Picture before = Back(), work_before = Read(DDrawState.Work1);
+        const uint32_t color = rng_() & field;
+        ASSERT_EQ(vexal::G_DDraw_DrawFillBox(c.box.left, c.box.top, c.box.right, c.box.bottom, color), 0);
+        Picture expected = before, work_expected = work_before;
+        shaperef::Canvas ref(before, &expected, c.drawn.left, c.drawn.top, c.drawn.right, c.drawn.bottom, c.ox, c.oy,
+                             true);
+        ref.Use(Pen(shaperef::Family::kBox, color));
+        for (int y = c.drawn.top; y < c.drawn.bottom; ++y)
+          for (int x = c.drawn.left; x < c.drawn.right; ++x) {
+            ref.Write(x, y);
+            work_expected.at(x, y) = before.at(x + c.ox, y + c.oy);
+          }
+        const std::string what = "box " + std::to_string(c.box.left) + "," + std::to_string(c.box.top) + " " +
+                                 std::to_string(c.box.right) + "," + std::to_string(c.box.bottom) + " origin " +
+                                 std::to_string(c.ox) + "," + std::to_string(c.oy) + " mode " +
+                                 std::to_string(look.mode) + " coarse " + std::to_string(look.coarse);
+        ASSERT_TRUE(Back() == expected) << what;
+        ASSERT_TRUE(Read(DDrawState.Work1) == work_expected) << what;
+      }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BoxReadBackTest, ::testing::Values(&kXrgb32, &k565, &k555, &kBgr16),
+                         [](const auto& info) { return std::string("Rgb") + info.param->name; });
 
 // Every shape in each blend mode on a graded background, one band a mode, the whole picture
 // checked against the slow references; saved as a picture (to $NL_SHAPE_SCENE when set)

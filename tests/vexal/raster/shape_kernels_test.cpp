@@ -419,8 +419,11 @@ TEST_F(ShapeKernelTest, PackedAddAndSubtractOfEveryPairOfChannelValues) {
 }
 
 // A box's rows, several whole vectors and a part of one each, at both alignments of a 16-bit
-// row and in each vector width, against the reference's pen.
+// row and in each vector width, against the reference's pen: read from another buffer, in
+// place, and in place with each old pixel kept in a third buffer (which must then hold the
+// old rows exactly, and nothing else changed; a kernel that draws nothing keeps nothing).
 TEST_F(ShapeKernelTest, BoxRowsInEachVectorWidth) {
+  enum class Way { kFromOther, kInPlace, kKeeping };
   nltest::ForEachVectorWidth([] {
     std::mt19937 rng(23);
     const ShapeFormat* formats[] = {&F32(), &F565(), &F555(), &FBgr(), &F8()};
@@ -429,6 +432,7 @@ TEST_F(ShapeKernelTest, BoxRowsInEachVectorWidth) {
     for (const ShapeFormat* f : formats) {
       const uint32_t field = f->Bytes == 4 ? 0xFFFFFFFFu : f->Bytes == 2 ? 0xFFFFu : 0xFFu;
       const ptrdiff_t pitch = (kWidth + 3) * f->Bytes;
+      const ptrdiff_t keep_pitch = (kWidth + 5) * f->Bytes;  // a layout of its own
       for (int mode = 0; mode <= 3; ++mode)
         for (const int p : params)
           for (const bool coarse : {false, true}) {
@@ -437,14 +441,28 @@ TEST_F(ShapeKernelTest, BoxRowsInEachVectorWidth) {
             const shaperef::Pen pen = BoxPen(f, mode, p, coarse, color);
             const shaperef::Pen::What what = pen.Decide();
             for (const int offset : {0, 1})
-              for (const bool in_place : {false, true}) {
-                std::vector<uint8_t> old(static_cast<size_t>(pitch) * kRows + 8), out;
+              for (const Way way : {Way::kFromOther, Way::kInPlace, Way::kKeeping}) {
+                std::vector<uint8_t> old(static_cast<size_t>(pitch) * kRows + 8), out, keep, keep_before;
                 for (uint8_t& b : old) b = static_cast<uint8_t>(rng());
                 out = old;
-                const uint8_t* src = (in_place ? out.data() : old.data()) + offset * f->Bytes;
+                keep.resize(static_cast<size_t>(keep_pitch) * kRows + 8);
+                for (uint8_t& b : keep) b = static_cast<uint8_t>(rng());
+                keep_before = keep;
+                const uint8_t* src = (way == Way::kFromOther ? old.data() : out.data()) + offset * f->Bytes;
                 uint8_t* dst = out.data() + offset * f->Bytes;
-                vexal::shape_ops::WithShapeOp(
-                    k, [&](auto op) { vexal::shape_ops::PutRows(op, dst, pitch, src, pitch, kWidth, kRows); });
+                uint8_t* kept = keep.data() + (offset + 1) * f->Bytes;
+                vexal::shape_ops::WithShapeOp(k, [&](auto op) {
+                  if (way == Way::kKeeping) {
+                    vexal::shape_ops::PutRowsKeeping(op, dst, pitch, kept, keep_pitch, kWidth, kRows);
+                  } else {
+                    vexal::shape_ops::PutRows(op, dst, pitch, src, pitch, kWidth, kRows);
+                  }
+                });
+                const std::string what_case = "bytes " + std::to_string(f->Bytes) + " mode " + std::to_string(mode) +
+                                              " p" + std::to_string(p) + " coarse " + std::to_string(coarse) +
+                                              " offset " + std::to_string(offset) + " way " +
+                                              std::to_string(static_cast<int>(way));
+                std::vector<uint8_t> keep_want = keep_before;
                 for (int y = 0; y < kRows; ++y)
                   for (int i = 0; i < kWidth; ++i) {
                     const size_t at = static_cast<size_t>(y * pitch + (offset + i) * f->Bytes);
@@ -455,9 +473,11 @@ TEST_F(ShapeKernelTest, BoxRowsInEachVectorWidth) {
                                            : what == shaperef::Pen::kStore ? pen.Stored()
                                                                            : pen.Blend(s)) &
                                           field;
-                    ASSERT_EQ(got, want) << "bytes " << f->Bytes << " mode " << mode << " p" << p << " coarse "
-                                         << coarse << " offset " << offset << " row " << y << " pixel " << i;
+                    ASSERT_EQ(got, want) << what_case << " row " << y << " pixel " << i;
+                    if (way == Way::kKeeping && what != shaperef::Pen::kNothing)
+                      std::memcpy(keep_want.data() + y * keep_pitch + (offset + 1 + i) * f->Bytes, &s, f->Bytes);
                   }
+                ASSERT_TRUE(keep == keep_want) << what_case;
               }
           }
     }
