@@ -1,5 +1,4 @@
 #include "game/field/event_script.h"
-#include "game/data/sound_rows.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "game/data/game_data.h"
 #include "game/data/game_flags.h"
+#include "game/data/sound_rows.h"
 #include "game/field/field_map.h"
 #include "game/field/field_screens.h"
 #include "game/frame/frame_loop.h"
