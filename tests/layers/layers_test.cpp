@@ -175,8 +175,7 @@ TEST(Layers, EveryFileIncludesOnlyWhatItsLibraryLinks) {
 // The rules of the game state are tested without a screen because they never draw: the
 // drawing of the state belongs to the windows of game/text and the modes' screens.
 TEST(Layers, TheGameStateDrawsNothing) {
-  for (const fs::path& file : CodeFiles(std::array<std::string_view, 1>{"game"})) {
-    if (!file.string().starts_with("game/data/")) continue;
+  for (const fs::path& file : CodeFiles(std::array<std::string_view, 1>{"game/data"})) {
     for (const std::string& header : Includes(file)) {
       EXPECT_FALSE(header.starts_with("vexal/graphics/drawing/") || header.starts_with("game/text/"))
           << file << " includes " << header;

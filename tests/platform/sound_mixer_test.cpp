@@ -50,11 +50,11 @@ class SoundMixerTest : public ::testing::Test {
     return b;
   }
 
-  // `frames` frames of 16-bit stereo output, interleaved left, right.
-  std::vector<int16_t> Render(uint32_t frames) {
-    std::vector<uint8_t> out(static_cast<size_t>(frames) * 4);
+  // `frames` frames of 16-bit output of `channels` channels (stereo interleaved left, right).
+  std::vector<int16_t> Render(uint32_t frames, int channels = 2) {
+    std::vector<uint8_t> out(static_cast<size_t>(frames) * 2 * static_cast<size_t>(channels));
     EXPECT_EQ(MixFrames(out), Result::kOk);
-    std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
+    std::vector<int16_t> s(out.size() / 2);
     std::memcpy(s.data(), out.data(), out.size());
     return s;
   }
@@ -207,17 +207,15 @@ TEST_F(SoundMixerTest, SixteenBitMonoOutputHalvesTheSumBeforeClamping) {
       {{{-32768, -32767}}, -32768},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.buffers[0][0] << ", " << row.buffers[0][1]);
+    testing::Message trace;
+    for (const std::vector<int>& frame : row.buffers) trace << "(" << frame[0] << ", " << frame[1] << ") ";
+    SCOPED_TRACE(trace);
     std::vector<Buffer*> playing;
     for (const std::vector<int>& frame : row.buffers) {
       playing.push_back(Load(PcmFormat(kOutRate, 2, 16), Pcm16({frame[0], frame[1]})));
       PlayBuffer(playing.back(), kPlayLooping);
     }
-    std::vector<uint8_t> out(6);
-    ASSERT_EQ(MixFrames(out), Result::kOk);
-    std::vector<int16_t> samples(3);
-    std::memcpy(samples.data(), out.data(), out.size());
-    EXPECT_EQ(samples, std::vector<int16_t>(3, row.expected));
+    EXPECT_EQ(Render(3, 1), std::vector<int16_t>(3, row.expected));
     for (Buffer* b : playing) ReleaseBuffer(b);
   }
 }

@@ -92,29 +92,10 @@ TEST_F(SurfaceTest, ADeviceContextHoldsTheSurfaceLikeALock) {
   EXPECT_EQ(ps::Lock(s, nullptr, 0, &l), Result::kOk);
 }
 
+// Each side is cut to its surface, moving the other side along; places and sizes at the
+// ends of the int range are cut like any other: moving the other side along by them takes
+// it past every surface, and nothing wraps round.
 TEST_F(SurfaceTest, DeviceContextCopiesClipToBothSurfaces) {
-  ps::Surface* src = Offscreen(4, 3, plat::kFormatRgb565);
-  ps::Surface* dst = Offscreen(5, 4, plat::kFormatRgb565);
-  Paint(src, [](int x, int y) { return static_cast<uint32_t>(0x100 * (y + 1) + x + 1); });
-  ps::SurfaceDc s, d;
-  ASSERT_EQ(ps::GetDC(src, &s), Result::kOk);
-  ASSERT_EQ(ps::GetDC(dst, &d), Result::kOk);
-  // 10 x 10 from (-1, 1) to (3, -1): cutting source column -1 moves the destination to
-  // x 4, cutting destination row -1 moves the source to row 2; what is left is one pixel,
-  // src (0, 2) -> dst (4, 0), as dst is 5 wide and src 3 high.
-  ASSERT_EQ(ps::CopyBetweenDcs(d, 3, -1, 10, 10, s, -1, 1), Result::kOk);
-  ps::ReleaseDC(src);
-  ps::ReleaseDC(dst);
-  const std::vector<uint32_t> want = {
-      0, 0, 0, 0, 0x301, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-  };
-  EXPECT_EQ(nltest::Pixels(dst), want);
-  EXPECT_EQ(ps::CopyBetweenDcs(d, 0, 0, 1, 1, s, 0, 0), Result::kNoDc);
-}
-
-// Places and sizes at the ends of the int range are cut like any other: moving the other
-// side along by them takes it past every surface, and nothing wraps round.
-TEST_F(SurfaceTest, DeviceContextCopiesClipPlacesAtTheEndsOfTheIntRange) {
   ps::Surface* src = Offscreen(4, 3, plat::kFormatRgb565);
   ps::Surface* dst = Offscreen(5, 4, plat::kFormatRgb565);
   Paint(src, [](int x, int y) { return static_cast<uint32_t>(0x100 * (y + 1) + x + 1); });
@@ -124,6 +105,10 @@ TEST_F(SurfaceTest, DeviceContextCopiesClipPlacesAtTheEndsOfTheIntRange) {
   };
   const std::vector<uint32_t> none(20, 0);
   const Case cases[] = {
+      // 10 x 10 from (-1, 1) to (3, -1): cutting source column -1 moves the destination to
+      // x 4, cutting destination row -1 moves the source to row 2; what is left is one
+      // pixel, src (0, 2) -> dst (4, 0), as dst is 5 wide and src 3 high.
+      {3, -1, 10, 10, -1, 1, {0, 0, 0, 0, 0x301, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {0, 0, 10, 10, INT_MIN, 0, none},
       {0, 0, 10, 10, 0, INT_MIN, none},
       {INT_MIN, 0, 10, 10, 0, 0, none},
@@ -135,18 +120,20 @@ TEST_F(SurfaceTest, DeviceContextCopiesClipPlacesAtTheEndsOfTheIntRange) {
       // onwards.
       {3, 2, INT_MAX, INT_MAX, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x101, 0x102, 0, 0, 0, 0x201, 0x202}},
   };
+  ps::SurfaceDc s, d;
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << ","
+                                    << c.sy);
     Paint(dst, [](int, int) { return 0u; });
-    ps::SurfaceDc s, d;
     ASSERT_EQ(ps::GetDC(src, &s), Result::kOk);
     ASSERT_EQ(ps::GetDC(dst, &d), Result::kOk);
-    EXPECT_EQ(ps::CopyBetweenDcs(d, c.x, c.y, c.w, c.h, s, c.sx, c.sy), Result::kOk)
-        << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
+    EXPECT_EQ(ps::CopyBetweenDcs(d, c.x, c.y, c.w, c.h, s, c.sx, c.sy), Result::kOk);
     ps::ReleaseDC(src);
     ps::ReleaseDC(dst);
-    EXPECT_EQ(nltest::Pixels(dst), c.want)
-        << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << "," << c.sy;
+    EXPECT_EQ(nltest::Pixels(dst), c.want);
   }
+  // Released device contexts copy nothing.
+  EXPECT_EQ(ps::CopyBetweenDcs(d, 0, 0, 1, 1, s, 0, 0), Result::kNoDc);
 }
 
 TEST_F(SurfaceTest, DeviceContextCopiesConvertBetweenRgbFormats) {

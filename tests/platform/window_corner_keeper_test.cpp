@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace plat::window {

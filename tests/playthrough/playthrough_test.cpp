@@ -531,9 +531,10 @@ TEST_F(PlaythroughTest, WalkingTheTownsMainRowFromWallToWallNeverEndsTheGame) {
   run.ExitAfter(at + 5);
   ASSERT_EQ(run.Run(), 0);
   int checked = 0;
-  for (int f = kFirstWalk; f < at; ++f) {
+  for (const long f : nltest::CapturedFrames(run.CaptureDir())) {
+    if (f < kFirstWalk || f >= at) continue;
     const auto png = run.Frame(f);
-    if (!png) continue;
+    ASSERT_TRUE(png) << "frame " << f;
     ++checked;
     // At a wall the view shows the town's corner: an eighth of the view or more.
     EXPECT_GT(CountNear(*png, kTownGround), kViewPixels / 8) << "the town, frame " << f;

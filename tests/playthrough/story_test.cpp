@@ -393,7 +393,8 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
     const int64_t root = max_hp > 0 ? int64_t(std::sqrt(double(max_hp * 7 / 8))) : 0;
     // The chance is a draw of 0..100 below 25, the gain root + 1 + a draw of 0..3.
     std::optional<int32_t> gain_draw;
-    if (grows && hp_points * 10 >= max_hp * 13) {
+    const bool hp_chance = grows && hp_points * 10 >= max_hp * 13;
+    if (hp_chance) {
       const std::optional<int32_t> chance = draw(100, k, "max HP's chance");
       if (chance && *chance < 25) gain_draw = draw(3, k, "max HP's gain");
     }
@@ -403,7 +404,7 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
                            after[game::kMemberHpPoints] == std::max<int64_t>(hp_points - 2 * max_hp, 0) / 2;
     if (!hp_kept && !hp_bought) fault("max HP", game::kMemberBaseMaxHp, game::kMemberHpPoints);
     out->hp_pp_gains += hp_bought ? 1 : 0;
-    out->hp_chances += grows && hp_points * 10 >= max_hp * 13 ? 1 : 0;
+    out->hp_chances += hp_chance ? 1 : 0;
     int64_t pp_points = c.Word(game::kMemberPpPoints);
     if (grows && c.esp_uses <= 4950) {
       int64_t j = 1;

@@ -44,43 +44,29 @@ std::ostream& operator<<(std::ostream& o, const PieceWant& p) {
   return o << "(" << p.x << "," << p.y << " " << p.tw << "x" << p.th << " shows " << p.uw << "x" << p.uh << ")";
 }
 
+// The largest device may report sides of 2^30: a size past one such side is worked out
+// without passing the int range.
 TEST(SplitTextureSizeTest, SidesCoverTheSizeWithPowersOfTwo) {
   vexal::MinTextureSize = 32;
-  vexal::MaxTextureSize = 256;
   struct Case {
-    int size;
+    int max, size;
     std::vector<int> sides;
-  } cases[] = {{240, {256}},
-               {256, {256}},
-               {320, {256, 64}},
-               {200, {128, 64, 32}},
-               {300, {256, 32, 32}},
-               {1000, {256, 256, 256, 256}},
-               {8, {32}}};
+  } cases[] = {{256, 240, {256}},
+               {256, 256, {256}},
+               {256, 320, {256, 64}},
+               {256, 200, {128, 64, 32}},
+               {256, 300, {256, 32, 32}},
+               {256, 1000, {256, 256, 256, 256}},
+               {256, 8, {32}},
+               {1 << 30, (1 << 30) + 1, {1 << 30, 32}},
+               {1 << 30, (1 << 30) + (1 << 29) + 1, {1 << 30, 1 << 29, 32}}};
   for (const Case& c : cases) {
+    vexal::MaxTextureSize = c.max;
     std::vector<int> sides(vexal::kSplitSidesMax, 0);
     const int n = vexal::SplitTextureSize(c.size, sides.data());
     sides.resize(static_cast<size_t>(n));
     EXPECT_EQ(sides, c.sides) << c.size;
     EXPECT_EQ(vexal::SplitTextureSize(c.size, nullptr), n) << c.size;
-  }
-  vexal::ResetDirect3DState();
-}
-
-// A device may report sides up to 2^30: a size just past one such side is one side and
-// the smallest after it, worked out without passing the int range.
-TEST(SplitTextureSizeTest, SidesOfTheLargestDeviceStayInTheIntRange) {
-  vexal::MinTextureSize = 32;
-  vexal::MaxTextureSize = 1 << 30;
-  struct Case {
-    int size;
-    std::vector<int> sides;
-  } cases[] = {{(1 << 30) + 1, {1 << 30, 32}}, {(1 << 30) + (1 << 29) + 1, {1 << 30, 1 << 29, 32}}};
-  for (const Case& c : cases) {
-    std::vector<int> sides(vexal::kSplitSidesMax, 0);
-    const int n = vexal::SplitTextureSize(c.size, sides.data());
-    sides.resize(static_cast<size_t>(n));
-    EXPECT_EQ(sides, c.sides) << c.size;
   }
   vexal::ResetDirect3DState();
 }

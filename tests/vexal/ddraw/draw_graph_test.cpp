@@ -313,7 +313,6 @@ TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
       {3, 100},
       {7, 0},  // xor (16-bit only)
   };
-  int n = 0;
   nltest::ForEachVectorWidth([&] {
     for (int index : {plain, alpha}) {
       vexal::BmpDataRecord* r = vexal::GetBmpData(index);
@@ -322,23 +321,25 @@ TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
       DrawState.TargetRect = {r->X, r->Y, r->X + r->Width, r->Y + r->Height};
       DrawState.DrawArea = {0, 0, r->Width, r->Height};
       for (const uint8_t in_video : {0, 1})
-        for (Look look : looks)
-          for (const bool trans : {false, true})
-            for (int dy = -1; dy <= 1; ++dy)
-              for (int dx = -9; dx <= 9; ++dx) {
-                if (dx == 0 && dy == 0) continue;
-                look.trans = trans;
-                r->InVideoMemory = in_video;
-                DrawState.TargetInVideoMemory = ++n % 2;  // d read in place or through work surface 1
-                Write(r->Surface, picture);
-                DrawAndCheck(r->Surface, index, dx, dy, look, f.magenta,
-                             std::string(f.name) + (index == alpha ? " alpha plane" : "") + " video " +
-                                 std::to_string(in_video) + " mode " + std::to_string(look.mode) + " p " +
-                                 std::to_string(look.param) + " coarse " + std::to_string(look.coarse) + " bright " +
-                                 std::to_string(look.bright != vexal::kBrightNone) + " trans " + std::to_string(trans) +
-                                 " at " + std::to_string(dx) + "," + std::to_string(dy));
-                if (HasFailure()) return;
-              }
+        for (const uint32_t d_through_work : {0u, 1u})  // d read in place or through work surface 1
+          for (Look look : looks)
+            for (const bool trans : {false, true})
+              for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -9; dx <= 9; ++dx) {
+                  if (dx == 0 && dy == 0) continue;
+                  look.trans = trans;
+                  r->InVideoMemory = in_video;
+                  DrawState.TargetInVideoMemory = d_through_work;
+                  Write(r->Surface, picture);
+                  DrawAndCheck(r->Surface, index, dx, dy, look, f.magenta,
+                               std::string(f.name) + (index == alpha ? " alpha plane" : "") + " video " +
+                                   std::to_string(in_video) + " d via work " + std::to_string(d_through_work) +
+                                   " mode " + std::to_string(look.mode) + " p " + std::to_string(look.param) +
+                                   " coarse " + std::to_string(look.coarse) + " bright " +
+                                   std::to_string(look.bright != vexal::kBrightNone) + " trans " +
+                                   std::to_string(trans) + " at " + std::to_string(dx) + "," + std::to_string(dy));
+                  if (HasFailure()) return;
+                }
       Write(r->Surface, picture);
     }
   });

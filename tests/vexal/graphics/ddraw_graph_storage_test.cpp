@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_bitmap.h"
+#include "tests/support/surface_picture.h"
 #include "tests/vexal/graphics/screen_fixture.h"
 #include "vexal/graphics/drawing/ddraw_row.h"
 #include "vexal/graphics/graphs/bmp_data_record.h"
@@ -239,18 +240,8 @@ void DDrawStorageTest::PlaceFarOff(int bits) {
   const vexal::DibSection bitmap{64, 32, 24, rgb.data()};
   vexal::ColorFormatRecord bitmap_format;
   vexal::SetPixelFormat24(&bitmap_format);
-  vexal::GraphRecord* g = nullptr;
-  vexal::AddGraphHandle(8, 4, 0, 0, &g, 1);
-  ASSERT_EQ(vexal::DDrawCreateGraphStorage(g), 0);
-  const vexal::BmpDataRecord* p = vexal::GetBmpData(static_cast<int>(g->Pieces[0]));
-  auto rows = [&] {
-    ps::LockedRect l;
-    EXPECT_EQ(ps::Lock(p->Surface, nullptr, ps::kLockWait | ps::kLockReadOnly, &l), ps::Result::kOk);
-    std::vector<uint8_t> out;
-    for (int y = 0; y < 4; ++y) out.insert(out.end(), l.bits + y * l.pitch, l.bits + y * l.pitch + 8 * bytes);
-    ps::Unlock(p->Surface);
-    return out;
-  };
+  vexal::GraphRecord* g = Graph(8, 4, 1);
+  const vexal::BmpDataRecord* p = Piece(g);
   const struct {
     int x, y;
   } far[] = {{INT_MAX - 3, 0}, {0, INT_MAX - 1}, {INT_MAX, INT_MAX}, {INT_MIN, 0}, {0, INT_MIN}};
@@ -265,7 +256,7 @@ void DDrawStorageTest::PlaceFarOff(int bits) {
                                           c.x, c.y, g, kind, kind == 0 ? &picture : nullptr, nullptr),
                 0)
           << c.x << "," << c.y << " kind " << kind;
-      EXPECT_EQ(rows(), std::vector<uint8_t>(static_cast<size_t>(8 * 4 * bytes), 0x33))
+      EXPECT_EQ(nltest::Bytes(p->Surface), std::vector<uint8_t>(static_cast<size_t>(8 * 4 * bytes), 0x33))
           << c.x << "," << c.y << " kind " << kind;
       if (p->AlphaPlane != nullptr) {
         EXPECT_EQ(std::vector<uint8_t>(p->AlphaPlane.get(), p->AlphaPlane.get() + 8 * 4),

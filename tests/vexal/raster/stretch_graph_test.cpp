@@ -69,11 +69,14 @@ TEST_P(StretchGraph, DoublesIntoTwoByTwoBlocksInEachVectorWidth) {
         expected = Stretched(expected, *rows[i], 101, y, 101 + 2 * w, y + 4, area);
       }
       const Picture after = Read(vexal::DDrawState.Back);
-      for (size_t i = 0; i < rows.size(); ++i)
-        for (int y = 31 + 4 * static_cast<int>(i); y < 35 + 4 * static_cast<int>(i); ++y)
-          for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(after.at(x, y), expected.at(x, y)) << "width " << i + 1 << " area left " << area.left;
       EXPECT_TRUE(after == expected);
+      // The first pixel that differs, and the row width it belongs to.
+      if (!(after == expected)) {
+        for (size_t i = 0; i < rows.size(); ++i)
+          for (int y = 31 + 4 * static_cast<int>(i); y < 35 + 4 * static_cast<int>(i); ++y)
+            for (int x = 0; x < 640; ++x)
+              ASSERT_EQ(after.at(x, y), expected.at(x, y)) << "width " << i + 1 << " area left " << area.left;
+      }
     }
   });
 }
