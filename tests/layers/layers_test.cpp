@@ -8,178 +8,191 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <span>
-#include <sstream>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/layers/include_rules.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using layers::IncludeFault;
+using layers::Libraries;
+using layers::SourceTree;
 
-struct Library {
-  std::string folder;                // its CMakeLists' folder, from the source tree's root
-  std::vector<std::string> sources;  // paths from the source tree's root
-  std::set<std::string> links;       // what it links itself
-};
+SourceTree TheTree() { return {NL_SOURCE_DIR, layers::ReadLayers(NL_LAYERS_FILE, NL_SOURCE_DIR)}; }
 
-std::vector<std::string> SplitList(const std::string& line) {
-  std::vector<std::string> items;
-  std::stringstream in(line);
-  for (std::string item; std::getline(in, item, ';');) {
-    if (!item.empty()) items.push_back(item);
-  }
-  return items;
-}
-
-// Each library's folder, sources and links, as the build has them.
-std::map<std::string, Library> ReadLayers() {
-  std::map<std::string, Library> libraries;
-  std::ifstream in(NL_LAYERS_FILE);
-  const std::string root = fs::path(NL_SOURCE_DIR).lexically_normal().string() + "/";
-  for (std::string name, folder, sources, links;
-       std::getline(in, name) && std::getline(in, folder) && std::getline(in, sources) && std::getline(in, links);) {
-    Library& l = libraries[name];
-    l.folder = folder;
-    for (const std::string& s : SplitList(sources)) {
-      const std::string path = fs::path(s).lexically_normal().string();
-      l.sources.push_back(path.starts_with(root) ? path.substr(root.size()) : path);
-    }
-    for (const std::string& link : SplitList(links)) l.links.insert(link);
-  }
-  return libraries;
-}
-
-// Every library the given one reaches through its links.
-std::set<std::string> Reached(const std::map<std::string, Library>& libraries, const std::string& from) {
-  std::set<std::string> seen;
-  std::vector<std::string> todo{from};
-  while (!todo.empty()) {
-    const std::string name = todo.back();
-    todo.pop_back();
-    const auto it = libraries.find(name);
-    if (it == libraries.end()) continue;
-    for (const std::string& next : it->second.links) {
-      if (seen.insert(next).second) todo.push_back(next);
-    }
-  }
-  return seen;
-}
-
-// The library a file belongs to: the one with a source of the same path stem, else the
-// one holding most sources of its folder, else (a folder of headers alone) the one whose
-// folder holds it most closely; "" for none.
-std::string OwnerOf(const std::map<std::string, Library>& libraries, const fs::path& file) {
-  std::map<std::string, int> in_folder;
-  const fs::path stem = fs::path(file).replace_extension();
-  for (const auto& [name, l] : libraries) {
-    for (const std::string& s : l.sources) {
-      if (fs::path(s).replace_extension() == stem) return name;
-      if (fs::path(s).parent_path() == file.parent_path()) ++in_folder[name];
-    }
-  }
-  std::string owner;
-  for (const auto& [name, count] : in_folder) {
-    if (owner.empty() || count > in_folder[owner]) owner = name;
-  }
-  if (!owner.empty()) return owner;
-  size_t closest = 0;
-  for (const auto& [name, l] : libraries) {
-    const std::string folder = l.folder + "/";
-    if (file.string().starts_with(folder) && folder.size() > closest) owner = name, closest = folder.size();
-  }
-  return owner;
-}
-
-std::vector<std::string> Includes(const fs::path& file) {
-  static const std::regex include(R"(^\s*#\s*include\s+"([^"]+)\")");
-  std::vector<std::string> found;
-  std::ifstream in(fs::path(NL_SOURCE_DIR) / file);
-  std::smatch m;
-  for (std::string line; std::getline(in, line);) {
-    if (std::regex_search(line, m, include)) found.push_back(m[1]);
-  }
-  return found;
-}
-
-// The folders of the game program's code, lowest first.
-constexpr std::array<std::string_view, 4> kCodeFolders = {"platform", "vexal", "music", "game"};
-
-// Every .cpp and .h under the given folders, from the source tree's root.
-std::vector<fs::path> CodeFiles(std::span<const std::string_view> folders) {
-  std::vector<fs::path> files;
-  for (const std::string_view folder : folders) {
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(NL_SOURCE_DIR) / folder)) {
-      const auto ext = e.path().extension();
-      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) {
-        files.push_back(fs::relative(e.path(), NL_SOURCE_DIR));
-      }
-    }
-  }
-  return files;
-}
-
-bool InCodeFolders(const std::string& path) {
-  return std::ranges::any_of(kCodeFolders, [&](std::string_view f) { return path.starts_with(std::string(f) + "/"); });
+std::string Story(const std::vector<IncludeFault>& faults) {
+  std::string text;
+  for (const IncludeFault& f : faults) text += f.why + "\n";
+  return text;
 }
 
 TEST(Layers, NoLibraryLinksRoundToItself) {
-  const auto libraries = ReadLayers();
+  const Libraries libraries = TheTree().libraries;
   for (const char* name : {"nl_platform", "vexal", "music", "game_data", "game_entry"}) {
     ASSERT_TRUE(libraries.contains(name)) << name << " is not in " << NL_LAYERS_FILE;
   }
   for (const auto& [name, l] : libraries) {
-    EXPECT_FALSE(Reached(libraries, name).contains(name)) << name << " reaches itself through its links";
+    EXPECT_FALSE(layers::Reached(libraries, name).contains(name)) << name << " reaches itself through its links";
   }
 }
 
 // The platform stand-in links none of the program's libraries; Vexal and the music
 // synthesiser link the stand-in alone, not each other nor anything of the game.
 TEST(Layers, TheLowerLayersLinkNothingAboveThem) {
-  const auto libraries = ReadLayers();
+  const Libraries libraries = TheTree().libraries;
   const std::map<std::string, std::set<std::string>> below = {
       {"nl_platform", {}}, {"vexal", {"nl_platform"}}, {"music", {"nl_platform"}}};
   for (const auto& [name, allowed] : below) {
-    for (const std::string& reached : Reached(libraries, name)) {
+    for (const std::string& reached : layers::Reached(libraries, name)) {
       EXPECT_TRUE(!libraries.contains(reached) || allowed.contains(reached)) << name << " links " << reached;
     }
   }
 }
 
 TEST(Layers, EveryFileIncludesOnlyWhatItsLibraryLinks) {
-  const auto libraries = ReadLayers();
-  for (const fs::path& file : CodeFiles(kCodeFolders)) {
-    if (file == "game/entry/main.cpp") continue;  // the program, above every library
-    const std::string owner = OwnerOf(libraries, file);
-    ASSERT_FALSE(owner.empty()) << file << " belongs to no library";
-    const std::set<std::string> reached = Reached(libraries, owner);
-    for (const std::string& header : Includes(file)) {
-      // Plain arithmetic in headers alone, at the bottom of the stack: the host tools'
-      // file layouts include it without linking the stand-in.
-      if (header.starts_with("platform/numeric/")) continue;
-      const std::string wanted = InCodeFolders(header) ? OwnerOf(libraries, header) : "";
-      EXPECT_TRUE(!wanted.empty() && (wanted == owner || reached.contains(wanted)))
-          << file << " (" << owner << ") includes " << header << " of " << (wanted.empty() ? "no library" : wanted)
-          << ", which it does not link";
-    }
-  }
+  const SourceTree tree = TheTree();
+  ASSERT_TRUE(tree.libraries.contains("game_data")) << NL_LAYERS_FILE << " names no libraries";
+  const std::vector<IncludeFault> faults = layers::LinkFaults(tree);
+  EXPECT_TRUE(faults.empty()) << Story(faults);
 }
 
 // The rules of the game state are tested without a screen because they never draw: the
 // drawing of the state belongs to the windows of game/text and the modes' screens.
 TEST(Layers, TheGameStateDrawsNothing) {
-  for (const fs::path& file : CodeFiles(std::array<std::string_view, 1>{"game/data"})) {
-    for (const std::string& header : Includes(file)) {
-      EXPECT_FALSE(header.starts_with("vexal/graphics/drawing/") || header.starts_with("game/text/"))
-          << file << " includes " << header;
+  const SourceTree tree = TheTree();
+  ASSERT_TRUE(tree.libraries.contains("game_data")) << NL_LAYERS_FILE << " names no libraries";
+  const std::vector<IncludeFault> faults = layers::GameStateDrawingFaults(tree);
+  EXPECT_TRUE(faults.empty()) << Story(faults);
+}
+
+// A small tree of the build's shape, clean as it stands: Vexal's window file, the game's
+// frame and its state, each including what it may in both forms.
+const std::map<std::string, std::string> kCleanTree = {
+    {"platform/fs/fs.cpp", "#include \"platform/fs/fs.h\"\n"},
+    {"platform/fs/fs.h", ""},
+    {"platform/sys/stat.h", ""},
+    {"vexal/app/window/window_mode.cpp",
+     "#include \"vexal/app/window/window_mode.h\"\n#include <string>\n#include <sys/stat.h>\n"
+     "#include <platform/fs/fs.h>\n#include \"vexal/graphics/drawing/draw_calls.h\"\n"},
+    {"vexal/app/window/window_mode.h", ""},
+    {"vexal/app/log/log_file.h", ""},
+    {"vexal/graphics/graphs/graph_load.h", "#include \"vexal/graphics/screen/color_format.h\"\n"},
+    {"vexal/graphics/screen/color_format.h", ""},
+    {"vexal/graphics/drawing/draw_calls.h", ""},
+    {"vexal/graphics/fonts/font_cache.h", ""},
+    {"vexal/graphics/screen/screen_present.h", ""},
+    {"vexal/ddraw/draw_graph.h", ""},
+    {"vexal/raster/triangle_fill.h", ""},
+    {"game/frame/frame_loop.cpp", "#include \"game/frame/frame_loop.h\"\n#include \"vexal/raster/triangle_fill.h\"\n"},
+    {"game/frame/frame_loop.h", "#include <vexal/app/log/log_file.h>\n"},
+    {"game/data/game_data.cpp",
+     "#include \"game/data/game_data.h\"\n#include \"game/frame/frame_loop.h\"\n"
+     "#include <vexal/graphics/graphs/graph_load.h>\n  #  include \"vexal/app/log/log_file.h\"\n"},
+    {"game/data/game_data.h", "#include <cstdint>\n"},
+    {"game/text/message_window.cpp", "#include \"game/text/message_window.h\"\n"},
+    {"game/text/message_window.h", "#include \"game/data/game_data.h\"\n"},
+};
+
+Libraries CleanTreeLibraries() {
+  Libraries l;
+  l["nl_platform"] = {"platform", {"platform/fs/fs.cpp"}, {}};
+  l["vexal"] = {"vexal", {"vexal/app/window/window_mode.cpp"}, {"nl_platform"}};
+  l["game_frame"] = {"game/frame", {"game/frame/frame_loop.cpp"}, {"vexal", "nl_platform"}};
+  l["game_data"] = {"game/data", {"game/data/game_data.cpp"}, {"game_frame", "vexal", "nl_platform"}};
+  l["game_text"] = {"game/text", {"game/text/message_window.cpp"}, {"game_data", "game_frame", "vexal"}};
+  return l;
+}
+
+using FaultPlaces = std::set<std::pair<std::string, std::string>>;  // file, header
+
+FaultPlaces Places(const std::vector<IncludeFault>& faults) {
+  FaultPlaces places;
+  for (const IncludeFault& f : faults) places.insert({f.file, f.header});
+  return places;
+}
+
+// Each row changes or adds files of the clean tree; both rules must report exactly the
+// includes that break them, whatever the include's form and wherever the file lies.
+TEST(Layers, TheRulesFindEveryForbiddenIncludeInEitherFormAndThroughIncludedFiles) {
+  struct Row {
+    const char* what;
+    std::map<std::string, std::string> files;
+    FaultPlaces link_faults;
+    FaultPlaces state_faults;
+  };
+  const std::string vexal_file = "vexal/app/window/window_mode.cpp";
+  const std::string state_file = "game/data/game_data.cpp";
+  const std::vector<Row> rows = {
+      {"the clean tree", {}, {}, {}},
+      {"a game header in angle brackets in Vexal",
+       {{vexal_file, "#include <game/frame/frame_loop.h>\n"}},
+       {{vexal_file, "game/frame/frame_loop.h"}},
+       {}},
+      {"a game header named from the including file's folder",
+       {{vexal_file, "#include \"../../../game/frame/frame_loop.h\"\n"}},
+       {{vexal_file, "game/frame/frame_loop.h"}},
+       {}},
+      {"a game header reached through a .inc file of Vexal",
+       {{vexal_file, "#include \"window_mode_parts.inc\"\n"},
+        {"vexal/app/window/window_mode_parts.inc", "#include <game/frame/frame_loop.h>\n"}},
+       {{"vexal/app/window/window_mode_parts.inc", "game/frame/frame_loop.h"}},
+       {}},
+      {"a header of no library",
+       {{vexal_file, "#include \"tools/balance/fight_simulator.h\"\n"}, {"tools/balance/fight_simulator.h", ""}},
+       {{vexal_file, "tools/balance/fight_simulator.h"}},
+       {}},
+      {"the game state includes a font cache",
+       {{state_file, "#include \"vexal/graphics/fonts/font_cache.h\"\n"}},
+       {},
+       {{state_file, "vexal/graphics/fonts/font_cache.h"}}},
+      {"the game state includes the graph blitter",
+       {{state_file, "#include <vexal/ddraw/draw_graph.h>\n"}},
+       {},
+       {{state_file, "vexal/ddraw/draw_graph.h"}}},
+      {"the game state includes the screen's presentation",
+       {{state_file, "#include \"vexal/graphics/screen/screen_present.h\"\n"}},
+       {},
+       {{state_file, "vexal/graphics/screen/screen_present.h"}}},
+      {"the game state includes a shape",
+       {{state_file, "#include <vexal/raster/triangle_fill.h>\n"}},
+       {},
+       {{state_file, "vexal/raster/triangle_fill.h"}}},
+      {"the game state includes a drawing header through a .inc file",
+       {{state_file, "#include \"game/data/tables.inc\"\n"},
+        {"game/data/tables.inc", "#include \"vexal/graphics/drawing/draw_calls.h\"\n"}},
+       {},
+       {{"game/data/tables.inc", "vexal/graphics/drawing/draw_calls.h"}}},
+      {"the game state includes a drawing header through a header of the frame",
+       {{"game/frame/frame_loop.h", "#include \"vexal/graphics/drawing/draw_calls.h\"\n"}},
+       {},
+       {{"game/frame/frame_loop.h", "vexal/graphics/drawing/draw_calls.h"}}},
+      {"the game state includes a window of the game",
+       {{"game/data/game_data.h", "#include \"game/text/message_window.h\"\n"}},
+       {{"game/data/game_data.h", "game/text/message_window.h"}},
+       {{"game/data/game_data.h", "game/text/message_window.h"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const nltest::TempDir dir;
+    std::map<std::string, std::string> files = kCleanTree;
+    for (const auto& [name, text] : row.files) files[name] = text;
+    for (const auto& [name, text] : files) {
+      const fs::path path = fs::path(dir.path()) / name;
+      fs::create_directories(path.parent_path());
+      ASSERT_TRUE(nltest::WriteFileBytes(path.string(), text)) << path;
     }
+    const SourceTree tree{dir.path(), CleanTreeLibraries()};
+    const auto link_faults = layers::LinkFaults(tree);
+    const auto state_faults = layers::GameStateDrawingFaults(tree);
+    EXPECT_EQ(Places(link_faults), row.link_faults) << Story(link_faults);
+    EXPECT_EQ(Places(state_faults), row.state_faults) << Story(state_faults);
   }
 }
 

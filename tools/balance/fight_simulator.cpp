@@ -17,7 +17,9 @@
 #include "game/codec/lz_codec.h"
 #include "game/codec/scrambled_copy.h"
 #include "game/data/game_data.h"
+#include "game/field/event_script.h"
 #include "game/field/map_file.h"
+#include "game/frame/frame_loop.h"
 #include "platform/fs/fs.h"
 
 namespace balance {
@@ -26,10 +28,12 @@ namespace {
 using game::TheBattle;
 using game::TheGameData;
 
-constexpr int kFrameLimit = 200000;  // a fight that runs longer is taken as lost
-constexpr int kFieldMode = 0, kBattleMode = 2;
+constexpr int kFrameLimit = 200000;    // a fight that runs longer is taken as lost
 constexpr int kShadowStartSound = 27;  // the field script's sixth value of its battle code
-constexpr int kWarpCode = 20, kTreasureCode = 82, kMoneyTreasure = 1, kEncounterCode = 122, kBattleCode = 124;
+constexpr int kMoneyTreasure = 1;      // the treasure code's kind of a gift of money
+
+// Whether a script line's first value is the given command code.
+bool IsCode(int value, game::ScriptCode code) { return value == static_cast<int>(code); }
 
 WorldNumbers world;  // what LoadWorld read
 
@@ -46,7 +50,7 @@ int32_t RandomUpTo(int32_t max) {
   return static_cast<int32_t>(NextRandom() % (static_cast<uint64_t>(max) + 1));
 }
 
-int game_mode = kBattleMode;
+int game_mode = game::MODE_BATTLE;
 void SetMode(int mode) { game_mode = mode; }
 void NoSound(int) {}
 void NoPopup(std::string_view) {}
@@ -138,15 +142,16 @@ bool ReadWorldNumbers() {
   int entry_x = -1, entry_y = -1;
   for (const Command& c : Commands(Unstored("map\\town.scr", false))) {
     const auto& v = c.values;
-    if (v[0] == kTreasureCode && v.size() > 3 && v[3] == kMoneyTreasure && world.gift == 0) world.gift = v[2];
-    if (v[0] == kWarpCode && v.size() > 3 && v[1] == kFieldMap) entry_x = v[2], entry_y = v[3];
+    if (IsCode(v[0], game::ScriptCode::kTreasure) && v.size() > 3 && v[3] == kMoneyTreasure && world.gift == 0)
+      world.gift = v[2];
+    if (IsCode(v[0], game::ScriptCode::kWarp) && v.size() > 3 && v[1] == kFieldMap) entry_x = v[2], entry_y = v[3];
   }
   int shadow_block = -1;
   for (const Command& c : Commands(Unstored("map\\field.scr", false))) {
     const auto& v = c.values;
-    if (v[0] == kEncounterCode && v.size() > 2 && c.block == 0)
+    if (IsCode(v[0], game::ScriptCode::kRollGaussValue) && v.size() > 2 && c.block == 0)
       world.encounter_mean = v[1], world.encounter_spread = v[2];
-    if (v[0] == kBattleCode) shadow_block = c.block;
+    if (IsCode(v[0], game::ScriptCode::kStartBattle)) shadow_block = c.block;
   }
   const std::string map = Unstored("map\\" + std::string(d.MapList[kFieldMap].data()), true);
   game::MapFileImage image;
@@ -250,14 +255,14 @@ FightResult Fight(const Group& group, Policy policy, uint64_t seed) {
   std::array<int32_t, game::kBattleSetupWords> setup{};
   if (!wandering) setup[game::kSetupStartSound] = kShadowStartSound;
   const int herbs_before = CountHerbs();
-  game_mode = kBattleMode;
+  game_mode = game::MODE_BATTLE;
   TheBattle.StartBattle(group, wandering ? 0 : 1, setup);
 
   FightResult r;
   int last_index = -1, herb_target = -1;
   for (int frame = 0; frame < kFrameLimit; ++frame) {
     if (TheBattle.phase == game::kPhaseDefeat) break;
-    if (game_mode == kFieldMode) {
+    if (game_mode == game::MODE_FIELD) {
       r.won = true;
       break;
     }

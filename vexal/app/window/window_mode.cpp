@@ -147,7 +147,7 @@ int OnClientAreaChanged(intptr_t lparam) {
   auto x = static_cast<int16_t>(lparam & 0xFFFF);
   auto y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
   AppState.ClientRect = {x, y, x + client.right, y + client.bottom};
-  if (GetDrawTarget() == -4) {
+  if (GetDrawTarget() == kFrontScreen) {
     const MaskedDrawingPause unmasked;
     const auto& c = AppState.ClientRect;
     DrawState.TargetRect = {c[0], c[1], c[2], c[3]};
