@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/fs/fs.h"
@@ -17,22 +18,14 @@
 namespace game {
 namespace {
 
-constexpr int kLineBytes = 512;  // longer lines are read on, their name is too long anyway
-
-// Reads one line into `line` (without its end); false at the end of the file.
-bool ReadLine(std::FILE* file, std::string_view* line, char (&buffer)[kLineBytes]) {
-  if (std::fgets(buffer, kLineBytes, file) == nullptr) return false;
-  size_t n = std::strlen(buffer);
-  if (n > 0 && buffer[n - 1] != '\n' && !std::feof(file)) {
-    // Too long: drop the rest of the line; a name was never that long.
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-    }
-    buffer[0] = '\0';
-    n = 0;
-  }
-  while (n > 0 && (buffer[n - 1] == '\n' || buffer[n - 1] == '\r')) --n;
-  *line = std::string_view(buffer, n);
+// Reads one line, whatever its length, into `line` (without its end); false at the end of
+// the file. A long line is still a row: cutting it would shift every later row.
+bool ReadLine(std::FILE* file, std::string* line) {
+  line->clear();
+  int c = std::fgetc(file);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = std::fgetc(file)) line->push_back(static_cast<char>(c));
+  while (!line->empty() && line->back() == '\r') line->pop_back();
   return true;
 }
 
@@ -70,10 +63,9 @@ void SoundTable::ReadRowNames() {
   for (auto& name : row_names_) name.fill('\0');
   std::FILE* file = plat::fs::OpenFile(kSoundListFile, "rt");
   if (file == nullptr) return;
-  char buffer[kLineBytes];
-  std::string_view line;
+  std::string line;
   int row = 0;
-  while (row < kSoundRows && ReadLine(file, &line, buffer)) {
+  while (row < kSoundRows && ReadLine(file, &line)) {
     if (IsBlank(line)) continue;
     std::string_view name = NameOf(line);
     if (!name.empty()) std::memcpy(row_names_[row].data(), name.data(), name.size());

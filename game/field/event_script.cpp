@@ -135,6 +135,15 @@ void EventScript::StartEventScript(int n, int m, int e) {
   EspRefused = 0;
 }
 
+void EventScript::EndEventScript() {
+  if (running_ == 0) return;
+  ClearScriptLines();
+  running_ = 0;
+  wait_ = 0;
+  HideBothBustUps();
+  TheField.Conversation = 0;
+}
+
 void EventScript::FaceEventToPlayer() {
   if (trigger_ == kTriggerTalkEsp || event_ <= 0 || event_ >= kMapEventCount) return;
   EventState& ev = TheField.States[event_];

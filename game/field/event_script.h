@@ -75,6 +75,9 @@ class EventScript {
   void ClearScriptLines();
   void StartEventScript(int block, int trigger, int event);
   void RunEventScript();
+  // Ends a running block at once, with none of an ESP's closing sound and mark: what a map
+  // left behind ends with it.
+  void EndEventScript();
   void FaceEventToPlayer();
 
   bool Running() const { return running_ != 0; }

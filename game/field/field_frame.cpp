@@ -28,6 +28,8 @@ void Field::FieldFrame() {
   BuildEventGrid();
   if (StartScriptBegun == 0) {
     StartScriptBegun = 1;
+    // The last map's block ends here even when this map has no start block to replace it.
+    TheEventScript.EndEventScript();
     TheEventScript.StartEventScript(0, kTriggerAuto, 0);
   } else {
     UpdatePlayer();

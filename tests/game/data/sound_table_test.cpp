@@ -57,6 +57,21 @@ TEST_F(SoundTableTest, CsvRowsAreLinesWithANameField) {
   EXPECT_EQ(t.VoiceHandle(6), -1);
 }
 
+// However long a line is, it is one row: the rows after it keep their places.
+TEST_F(SoundTableTest, ALineOfAnyLengthIsOneRow) {
+  const std::string pad(5000, 'x');
+  nltest::WriteFileBytes(dir_.File("wav/sound.csv"), "0,wav\\a.wav," + pad + "\n" +    // a long rest
+                                                         "1,wav\\" + pad + ",x\r\n" +  // a long name
+                                                         pad + "\n" +                  // no number
+                                                         "3,wav\\c.wav,x\n" + "4,wav\\d.wav,x" +
+                                                         pad);  // the last, with no end
+  game::SoundTable t;
+  t.LoadSoundTable();
+  const std::vector<std::string> want = {"wav\\a.wav", "", "", "wav\\c.wav", "wav\\d.wav", ""};
+  for (size_t row = 0; row < want.size(); ++row) EXPECT_EQ(t.RowName(row), want[row]) << "row " << row;
+  EXPECT_EQ(t.VoiceHandle(0), 0x20000) << "row 0's sound loads";
+}
+
 TEST_F(SoundTableTest, SharedVoicesAreTakenInTurn) {
   std::string csv;
   for (int row = 0; row < 64; ++row) csv += std::to_string(row) + ",wav\\a.wav,x\n";

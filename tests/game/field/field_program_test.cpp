@@ -4,7 +4,8 @@
 // and through the gate to the field. garden_esp.input: the town's garden entered with
 // the jump ESP, over thorns to the healing spring, and left through the boulder that the
 // break ESP shatters. field_encounter.input: up and down the field's path until enemies
-// come.
+// come. save_in_field.input: through the town's gate to the field and a save there in
+// slot 0. load_while_waiting.input: a talk to the townsman, then the menu's load of slot 0.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "game/codec/lz_codec.h"
+#include "game/codec/scrambled_copy.h"
 #include "game/field/map_file.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_file.h"
@@ -35,8 +37,8 @@ class FieldProgramTest : public ::testing::Test {
     ASSERT_TRUE(run_.CopyDemoWorld());
   }
   // A run of an input script of this folder.
-  int Run(const std::string& input, const std::string& frames, int exit_after) {
-    return run_.Run(std::string(NL_FIELD_TEST_DIR "/") + input, frames, exit_after);
+  int Run(const std::string& input, const std::string& frames, int exit_after, const std::string& folder = "frames") {
+    return run_.Run(std::string(NL_FIELD_TEST_DIR "/") + input, frames, exit_after, folder);
   }
   std::string Log() const { return run_.Log(); }
   // The demo's town map read back, changed, and packed again in its place.
@@ -52,6 +54,18 @@ class FieldProgramTest : public ::testing::Test {
     ASSERT_EQ(game::PackFile(plain, packed, game::kPackFileModePack), game::kPackFileOk);
   }
   std::optional<nltest::Png> Frame(int n) const { return run_.Frame(n); }
+  // A script of the data tree read back, one piece of it replaced, and stored again.
+  void ChangeScript(const std::string& name, std::string_view from, std::string_view to) {
+    const std::string packed = run_.DataFile("map/" + name), plain = run_.File("script.txt");
+    ASSERT_EQ(game::XorCopyFile(packed, plain), 0);
+    std::string text = nltest::ReadFileBytes(plain);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << name << " holds " << from;
+    ASSERT_EQ(text.find(from, at + 1), std::string::npos) << name << " holds " << from << " once";
+    text.replace(at, from.size(), to);
+    ASSERT_TRUE(nltest::WriteFileBytes(plain, text));
+    ASSERT_EQ(game::XorCopyFile(plain, packed), 0);
+  }
 
   nltest::GameRun run_;
 };
@@ -192,6 +206,31 @@ TEST_F(FieldProgramTest, WalkingTheFieldMeetsEnemies) {
   ASSERT_TRUE(walking && fighting);
   EXPECT_GT(CountNear(*walking, kFieldGround), 240 * 100) << "the field's grass fills the view";
   EXPECT_LT(CountNear(*fighting, kFieldGround), 320 * 240 / 100) << "the battle has replaced the field";
+}
+
+// A save loaded from the menu while a talk waits between its lines ends the talk: the
+// field it loads has no start block to replace it, and the townsman's words, which the
+// wait holds back until about frame 247, never show there.
+TEST_F(FieldProgramTest, ATalkWaitingWhenASaveIsLoadedEndsWithTheTown) {
+  constexpr Rgb kTownGround{40, 36, 72}, kFieldGround{36, 72, 48}, kMessageBlue{28, 28, 144};
+  ASSERT_EQ(Run("save_in_field.input", "380", 380, "save"), 0);
+  ASSERT_TRUE(run_.Save(0)) << "slot 0 saved";
+  const auto saved = run_.Frame("save", 380);
+  ASSERT_TRUE(saved);
+  EXPECT_GT(CountNear(*saved, kFieldGround), 240 * 100) << "in the field";
+  ChangeScript("town.scr", "*1\r\n+1\r\n", "*1\r\n+1\r\n@48,60\r\n");
+  ChangeScript("field.scr", "*0\r\n", "*99\r\n");
+
+  ASSERT_EQ(Run("load_while_waiting.input", "140,180,230,300", 300), 0);
+  const auto talked = Frame(140), list = Frame(180), loaded = Frame(230), later = Frame(300);
+  ASSERT_TRUE(talked && list && loaded && later);
+  EXPECT_GT(CountNear(*talked, kTownGround), 240 * 100) << "the town, no words yet";
+  EXPECT_EQ(CountNear(*talked, kMessageBlue, 12), 0);
+  EXPECT_GT(CountNear(*list, kMessageBlue, 12), 240 * 100) << "the load list";
+  for (const auto* f : {&*loaded, &*later}) {
+    EXPECT_GT(CountNear(*f, kFieldGround), 240 * 100) << "the field";
+    EXPECT_EQ(CountNear(*f, kMessageBlue, 12), 0) << "no message box";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/data/game_flags.h"
 #include "game/field/event_script.h"
 #include "game/frame/frame_loop.h"
+#include "game/text/portrait.h"
 #include "tests/game/field/field_fixture.h"
 
 namespace {
@@ -152,6 +153,45 @@ TEST_F(ScriptTest, ABlockThatDoesNotStartLeavesTheRunningScriptAsItWas) {
   RunFrames(10);
   EXPECT_EQ(Shown, std::vector<std::string>{"after"});
   EXPECT_EQ(game::TheGameFlags.TestGameFlag(305), 1);
+}
+
+// Entering a map ends whatever block ran before, portrait and conversation with it, whether
+// or not the map has a start block to replace it; with one, that block runs instead. Map 1
+// again stands for a save of the same map loaded.
+TEST_F(ScriptTest, EnteringAMapEndsTheBlockThatRanBefore) {
+  const struct {
+    const char* name;
+    const char* script;
+  } maps[] = {{"a", "*1\r\n+1\r\n@50,2,1\r\n@66\r\n@48,5\r\nold\r\n"}, {"b", "*1\r\nb\r\n"}, {"c", "*0\r\nstart\r\n"}};
+  for (int n = 0; n < 3; ++n) {
+    game::MapFileImage m = NewMap();
+    std::strcpy(m.strings[2].data(), (std::string(maps[n].name) + ".scr").c_str());
+    WriteMap(std::string(maps[n].name) + ".map", m);
+    WriteScript(std::string(maps[n].name) + ".scr", maps[n].script);
+    NameMap(n + 1, std::string(maps[n].name) + ".map");
+  }
+  const struct {
+    int map;
+    std::vector<std::string> shown;
+  } cases[] = {{2, {}}, {3, {"start"}}, {1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "map " << c.map);
+    ASSERT_TRUE(TheField.EnterMap(1, 20, 20, 0));
+    TheField.FieldFrame();
+    // A talk: the portrait, the conversation, and the wait before its words.
+    TheEventScript.StartEventScript(1, game::kTriggerTalk, 0);
+    TheEventScript.RunEventScript();
+    ASSERT_TRUE(TheEventScript.Running());
+    ASSERT_EQ(game::TheBustUp.SlotPicture(1), 2);
+    ASSERT_EQ(TheField.Conversation, 1);
+    Shown.clear();
+    ASSERT_TRUE(TheField.EnterMap(c.map, 20, 20, 0));
+    for (int frame = 0; frame < 10; ++frame) TheField.FieldFrame();
+    EXPECT_FALSE(TheEventScript.Running());
+    EXPECT_EQ(Shown, c.shown);
+    EXPECT_EQ(game::TheBustUp.SlotPicture(1), game::kNoPortrait);
+    EXPECT_EQ(TheField.Conversation, 0);
+  }
 }
 
 TEST_F(ScriptTest, AFullBufferEndsAfterItsLastLine) {
