@@ -7,6 +7,8 @@
 // pixels; the part of the piece the screen does not reach takes the fresh texture's zeros.
 //
 // Only (x1, y1) places the copy; x2 and y2 serve the validation alone.
+#include "vexal/d3d/d3d_screen_copy.h"
+
 #include <cstdint>
 
 #include "platform/d3d/d3d.h"
@@ -128,6 +130,13 @@ PieceResult CopyPiece(int slot, const TextureRecord& t, int cw, int ch, const ps
 
 }  // namespace
 
+bool ScreenCopyReach(const TextureRecord& piece, int x1, int y1, int w, int h, int* cw, int* ch) {
+  if (x1 + piece.posX > w || y1 + piece.posY > h) return false;
+  *cw = x1 + piece.posX + piece.usedWidth > w ? w - x1 - piece.posX : piece.usedWidth;
+  *ch = y1 + piece.posY + piece.usedHeight > h ? h - y1 - piece.posY : piece.usedHeight;
+  return *cw > 0 && *ch > 0;
+}
+
 int D3DCopyScreenToGraph(int x1, int y1, int x2, int y2, GraphRecord* graph, int flag) {
   if (D3DObject == nullptr) return -1;
   if (D3DTargetUnusable != 0) return 0;
@@ -145,11 +154,8 @@ int D3DCopyScreenToGraph(int x1, int y1, int x2, int y2, GraphRecord* graph, int
     const int slot = static_cast<int>(graph->Pieces[static_cast<size_t>(i)]);
     const TextureRecord* t = GetTexData(slot);
     if (t == nullptr || t->surface == nullptr) continue;
-    if (x1 + t->posX > area.w || y1 + t->posY > area.h) continue;
-    int cw = t->usedWidth, ch = t->usedHeight;
-    if (x1 + t->posX + cw > area.w) cw = area.w - x1 - t->posX;
-    if (y1 + t->posY + ch > area.h) ch = area.h - y1 - t->posY;
-    if (cw <= 0 || ch <= 0) continue;
+    int cw = 0, ch = 0;
+    if (!ScreenCopyReach(*t, x1, y1, area.w, area.h, &cw, &ch)) continue;
     if (CopyPiece(slot, *t, cw, ch, screen_dc, area, x1, y1, draw_surface) == PieceResult::kDeviceGone) {
       // A surface re-made meanwhile never gave out the device context taken above.
       if (GetDrawSurface() == draw_surface) ps::ReleaseDC(draw_surface);

@@ -10,11 +10,13 @@
 #include "platform/timer/timer.h"
 #include "tests/vexal/d3d/d3d_fixture.h"
 #include "tests/vexal/d3d/d3d_pixels.h"
+#include "vexal/d3d/d3d_device.h"
 #include "vexal/d3d/texture_records.h"
 #include "vexal/graphics/drawing/d3d_row.h"
 #include "vexal/graphics/drawing/ddraw_row.h"
 #include "vexal/graphics/drawing/draw_calls.h"
 #include "vexal/graphics/drawing/draw_state.h"
+#include "vexal/graphics/fonts/font_table.h"
 #include "vexal/graphics/screen/screen_access.h"
 
 namespace {
@@ -231,6 +233,54 @@ TEST_F(ScreenCopyTest, NothingIsKeptWhenDirect3DCopiesNothing) {
     EXPECT_EQ(vexal::CopyScreenToGraph(x1, y1, x1 + 32, y1 + 16, handle, 1), 0) << x1 << "," << y1;
     EXPECT_EQ(g->ScreenCopy.Pixels, kept) << x1 << "," << y1;
     EXPECT_EQ(Ids(Piece(g, 0).surface, 0, 0, 32, 16), Expected(0, 0, 32, 16, [](int, int) { return 7; }));
+  }
+}
+
+// A blank graph shows after a device loss what it showed before: a copy that reaches part
+// of it or none of it leaves the pieces it skips as the copy before put them, and a piece
+// it loads takes the screen where the screen reaches and zero in the rest.
+TEST_F(ScreenCopyTest, ADeviceLossBringsBackWhatAPartlyCopiedGraphShowed) {
+  // The screen at the second copy: a colour other than the first's at every pixel.
+  auto later = [](int x, int y) { return ScreenId(x, y) % 7 + 1; };
+  struct Case {
+    const char* name;
+    int x1, y1;
+    int reached_w, reached_h;  // of the first piece, which the later screen fills from (x1, y1)
+    bool loads_second;         // the 64-column piece is loaded too: the later screen or zero
+  };
+  const Case cases[] = {
+      {"right of the screen", 640, 0, 0, 0, false},
+      {"below the screen", 0, 480, 0, 0, false},
+      {"the first piece cut at the right edge", 400, 0, 240, 64, false},
+      {"the first piece whole, the second at the edge", 384, 0, 256, 64, false},
+      {"the top rows of both", 0, 440, 256, 40, true},
+  };
+  for (const Case& c : cases) {
+    Paint(vexal::GetBackSurface(), ScreenId);
+    // 320 wide in textures of at most 256: pieces of 256 and 64 columns.
+    vexal::GraphRecord* g = Stored(320, 64);
+    ASSERT_EQ(g->PieceCount, 2);
+    const int handle = vexal::GetGraphHandleFromRecord(g);
+    ASSERT_EQ(vexal::CopyScreenToGraph(0, 0, 320, 64, handle, 1), 0) << c.name;
+    Paint(vexal::GetBackSurface(), later);
+    ASSERT_EQ(vexal::CopyScreenToGraph(c.x1, c.y1, c.x1 + 1, c.y1 + 1, handle, 1), 0) << c.name;
+    auto expected = [&](int x, int y) {
+      if (x < 256 || c.loads_second) {
+        const int w = x < 256 ? c.reached_w : c.reached_w + 64;
+        if (x < w && y < c.reached_h) return later(c.x1 + x, c.y1 + y);
+        if (c.reached_w > 0) return 0;
+      }
+      return ScreenId(x, y);
+    };
+    auto check = [&](const char* when) {
+      EXPECT_EQ(Ids(Piece(g, 0).surface, 0, 0, 256, 64), Expected(0, 0, 256, 64, expected)) << c.name << when;
+      EXPECT_EQ(Ids(Piece(g, 1).surface, 0, 0, 64, 64), Expected(256, 0, 64, 64, expected)) << c.name << when;
+    };
+    check(", after the copy");
+    ASSERT_EQ(vexal::ReleaseDirect3D(), 0);
+    ASSERT_EQ(vexal::RestoreDirect3D(), 0);
+    ASSERT_EQ(vexal::RefreshAllFontHandle(), 0);  // marks every graph and calls the restore handler
+    check(", after a device loss");
   }
 }
 

@@ -291,12 +291,23 @@ TEST_P(DrawGraphFormats, WhiteOverWhiteAtHalfGivesOneStepBelowWhite) {
 // A graph drawn onto itself reads the picture as it was before the call, as a graph in video
 // memory does through work surface 2 and the plain path's copy does: shifted 1 to 9 pixels
 // either way, a row up and down, in every rule, keyed and not, from system and from video
-// memory, in each vector width.
+// memory, in each vector width. A 13 x 7 graph shifted by 6 columns or 3 rows shares a
+// single column or row with its source (by both, one pixel); by 12 or 6, nothing.
 TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
   const Screen& f = *GetParam();
   Start(f);
   const int plain = Piece(64, 4, 0xFF00FF);
   const int alpha = Piece(64, 4, 0xFF00FF, {0, 1, 127, 128, 254, 255});
+  const int odd = Piece(13, 7, 0xFF00FF, {0, 1, 127, 128, 254, 255});
+  struct Shifts {
+    int index;
+    std::vector<int> dx, dy;
+  };
+  const Shifts shifts[] = {
+      {plain, {-9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {-1, 0, 1}},
+      {alpha, {-9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {-1, 0, 1}},
+      {odd, {-12, -7, -6, -5, 0, 5, 6, 7, 12}, {-6, -4, -3, -2, 0, 2, 3, 4, 6}},
+  };
   const uint32_t dim = vexal::MakeBrightValue(254, 128, 0);
   const Look looks[] = {
       {0, 255},       // the plain path
@@ -314,7 +325,8 @@ TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
       {7, 0},  // xor (16-bit only)
   };
   nltest::ForEachVectorWidth([&] {
-    for (int index : {plain, alpha}) {
+    for (const Shifts& shift : shifts) {
+      const int index = shift.index;
       vexal::BmpDataRecord* r = vexal::GetBmpData(index);
       const Picture picture = Read(r->Surface);
       DDrawState.DrawSurface = r->Surface;
@@ -324,20 +336,20 @@ TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
         for (const uint32_t d_through_work : {0u, 1u})  // d read in place or through work surface 1
           for (Look look : looks)
             for (const bool trans : {false, true})
-              for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -9; dx <= 9; ++dx) {
+              for (const int dy : shift.dy)
+                for (const int dx : shift.dx) {
                   if (dx == 0 && dy == 0) continue;
                   look.trans = trans;
                   r->InVideoMemory = in_video;
                   DrawState.TargetInVideoMemory = d_through_work;
                   Write(r->Surface, picture);
-                  DrawAndCheck(r->Surface, index, dx, dy, look, f.magenta,
-                               std::string(f.name) + (index == alpha ? " alpha plane" : "") + " video " +
-                                   std::to_string(in_video) + " d via work " + std::to_string(d_through_work) +
-                                   " mode " + std::to_string(look.mode) + " p " + std::to_string(look.param) +
-                                   " coarse " + std::to_string(look.coarse) + " bright " +
-                                   std::to_string(look.bright != vexal::kBrightNone) + " trans " +
-                                   std::to_string(trans) + " at " + std::to_string(dx) + "," + std::to_string(dy));
+                  DrawAndCheck(
+                      r->Surface, index, dx, dy, look, f.magenta,
+                      std::string(f.name) + (index == alpha ? " alpha plane" : "") + (index == odd ? " 13 x 7" : "") +
+                          " video " + std::to_string(in_video) + " d via work " + std::to_string(d_through_work) +
+                          " mode " + std::to_string(look.mode) + " p " + std::to_string(look.param) + " coarse " +
+                          std::to_string(look.coarse) + " bright " + std::to_string(look.bright != vexal::kBrightNone) +
+                          " trans " + std::to_string(trans) + " at " + std::to_string(dx) + "," + std::to_string(dy));
                   if (HasFailure()) return;
                 }
       Write(r->Surface, picture);

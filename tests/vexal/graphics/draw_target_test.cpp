@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -406,8 +407,8 @@ TEST_F(DrawTargetTest, ScreenCopyTakesThePixelsFromTheTargetAtTheGraphsPlaces) {
 // A window reaching past an edge of the desktop, or with its corner above or left of it:
 // the copy of the front screen reads only the desktop (the primary surface). The graph
 // takes the desktop's pixels where they are and keeps its own elsewhere; the copy it keeps
-// for a device loss holds the same pixels and zero elsewhere. Through either fast blit or
-// device contexts.
+// for a device loss holds the same pixels and, elsewhere, what it kept from the copy before
+// (zero before the first). Through either fast blit or device contexts.
 TEST_F(DrawTargetTest, ACopyOfTheFrontScreenReadsOnlyWhatLiesOnTheDesktop) {
   StartSmallWindow();
   constexpr int kDesktopH = 768;
@@ -438,6 +439,8 @@ TEST_F(DrawTargetTest, ACopyOfTheFrontScreenReadsOnlyWhatLiesOnTheDesktop) {
                       {"system memory", system_graph, 0},
                       {"system memory through device contexts", system_graph, 1}};
   ASSERT_EQ(vexal::SetDrawTarget(vexal::kFrontScreen), 0);
+  std::map<int, Picture> kept_before{{video_graph, Picture{8, 4, std::vector<uint32_t>(8 * 4, 0)}},
+                                     {system_graph, Picture{8, 4, std::vector<uint32_t>(8 * 4, 0)}}};
   for (const Case& c : cases) {
     plat::window::UserMove(AppState.MainWindow, c.client_x, c.client_y);
     ASSERT_EQ(DrawState.TargetRect.left, c.client_x) << c.name;
@@ -448,7 +451,7 @@ TEST_F(DrawTargetTest, ACopyOfTheFrontScreenReadsOnlyWhatLiesOnTheDesktop) {
       Paint(Surface(w.graph), 5);
       DDrawState.UseGdiScreenCopy = w.gdi;
       const Picture primary = Pixels(DDrawState.Primary), before = Pixels(Surface(w.graph));
-      Picture expected = before, kept{8, 4, std::vector<uint32_t>(8 * 4, 0)};
+      Picture expected = before, &kept = kept_before.at(w.graph);
       for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 8; ++x) {
           const int sx = c.client_x + c.x1 + x, sy = c.client_y + c.y1 + y;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,19 @@ class GraphRestoreTest : public screentest::ScreenTest {
     }
     ASSERT_NE(vexal::GraphTable.RestoreHandler, nullptr);
     vexal::GraphTable.RestoreHandler();
+  }
+  // The back screen, 32-bit, its pixel (x, y) color(x, y); returns its size.
+  static ps::SurfaceSize PaintBack(const std::function<uint32_t(int, int)>& color) {
+    ps::Surface* back = vexal::GetBackSurface();
+    ps::LockedRect l;
+    EXPECT_EQ(ps::Lock(back, nullptr, ps::kLockWait, &l), ps::Result::kOk);
+    for (int y = 0; y < l.height; ++y)
+      for (int x = 0; x < l.width; ++x) {
+        const uint32_t v = color(x, y);
+        std::memcpy(l.bits + static_cast<ptrdiff_t>(y) * l.pitch + x * 4, &v, 4);
+      }
+    ps::Unlock(back);
+    return {l.width, l.height};
   }
 };
 
@@ -148,17 +162,7 @@ TEST_F(GraphRestoreTest, AGraphLoadedInALongDirectoryComesBackFromIt) {
 TEST_F(GraphRestoreTest, ABlankGraphGetsTheScreenCopyItHeldBack) {
   Start(1);
   ASSERT_EQ(vexal::SetDrawTarget(vexal::kBackScreen), 0);
-  // The back screen's pixel (x, y) is SheetColor(x, y).
-  ps::Surface* back = vexal::GetDrawSurface();
-  ps::LockedRect l;
-  ASSERT_EQ(ps::Lock(back, nullptr, ps::kLockWait, &l), ps::Result::kOk);
-  for (int y = 0; y < l.height; ++y)
-    for (int x = 0; x < l.width; ++x) {
-      const uint32_t v = SheetColor(x, y);
-      std::memcpy(l.bits + static_cast<ptrdiff_t>(y) * l.pitch + x * 4, &v, 4);
-    }
-  ps::Unlock(back);
-  const int right = l.width;  // the screen's width
+  const int right = PaintBack(SheetColor).width;
   const int inside = vexal::CreateBlankGraph(8, 6), edge = vexal::CreateBlankGraph(6, 4),
             drawn_on = vexal::CreateBlankGraph(4, 4);
   ASSERT_EQ(vexal::CopyScreenToGraph(2, 3, 10, 9, inside, 1), 0);
@@ -179,6 +183,48 @@ TEST_F(GraphRestoreTest, ABlankGraphGetsTheScreenCopyItHeldBack) {
   // Kept for a later loss too.
   LoseAndRestore();
   EXPECT_EQ(GraphPixel(inside, 7, 5), SheetColor(9, 8));
+}
+
+// A copy that reaches part of a blank graph, or none of it, leaves the rest as the copy
+// before put it, and a device loss brings back the picture the graph showed.
+TEST_F(GraphRestoreTest, ABlankGraphCopiedInPartComesBackAsItWasShown) {
+  Start(1);
+  ASSERT_EQ(vexal::SetDrawTarget(vexal::kBackScreen), 0);
+  const ps::SurfaceSize screen = PaintBack(SheetColor);
+  // The screen at the second copy: another colour at every pixel.
+  auto later = [](int x, int y) { return SheetColor(x, y) ^ 0x808080u; };
+  struct Case {
+    const char* name;
+    int x1, y1;
+  };
+  const Case cases[] = {
+      {"right of the screen", screen.width, 0},
+      {"below the screen", 0, screen.height},
+      {"across the bottom right corner", screen.width - 3, screen.height - 2},
+      {"across the right edge", screen.width - 5, 1},
+  };
+  for (const Case& c : cases) {
+    PaintBack(SheetColor);
+    const int g = vexal::CreateBlankGraph(8, 6);
+    ASSERT_EQ(vexal::CopyScreenToGraph(0, 0, 8, 6, g, 1), 0) << c.name;
+    PaintBack(later);
+    ASSERT_EQ(vexal::CopyScreenToGraph(c.x1, c.y1, c.x1 + 1, c.y1 + 1, g, 1), 0) << c.name;
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool reached = c.x1 + x < screen.width && c.y1 + y < screen.height;
+        expected.push_back(reached ? later(c.x1 + x, c.y1 + y) : SheetColor(x, y));
+      }
+    auto check = [&](const char* when) {
+      std::vector<uint32_t> shown;
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) shown.push_back(GraphPixel(g, x, y));
+      EXPECT_EQ(shown, expected) << c.name << when;
+    };
+    check(", after the copy");
+    LoseAndRestore();
+    check(", after a device loss");
+  }
 }
 
 TEST_F(GraphRestoreTest, RestoringNeedsAGraphAndARunningLibrary) {

@@ -41,8 +41,9 @@ Picture Stretched(const Picture& before, const TestGraph& g, int x1, int y1, int
 }
 
 // The doubled screen: 320 x 240 onto 640 x 480 puts each source pixel in a 2 x 2 block. So
-// do rows of 1 to 40 pixels doubled at an odd place, whole and cut by the draw area at an
-// even column, so that rows end at every lane of a vector; in each vector width.
+// do rows of 1 to 40 pixels doubled at an odd place, whole, cut by the draw area at an even
+// column on the left and one column short of their end, so that rows end at every lane of
+// a vector and a cut row ends in half a pair; in each vector width.
 TEST_P(StretchGraph, DoublesIntoTwoByTwoBlocksInEachVectorWidth) {
   Start(*GetParam(), 640, 480);
   auto g = Graph(320, 240, -1);
@@ -58,24 +59,30 @@ TEST_P(StretchGraph, DoublesIntoTwoByTwoBlocksInEachVectorWidth) {
       for (int x = 0; x < 640; ++x) wrong += after.at(x, y) != g->pixels.at(x / 2, y / 2);
     EXPECT_EQ(wrong, 0);
     // Each row doubled onto rows of its own.
-    for (const vexal::Rect area : {vexal::Rect{0, 0, 640, 480}, vexal::Rect{107, 0, 640, 480}}) {
-      vexal::DrawState.DrawArea = area;
+    struct Cut {
+      const char* name;
+      int left;
+      bool short_by_one;  // the area ends one column before the row does
+    };
+    for (const Cut cut : {Cut{"whole", 0, false}, Cut{"left at 107", 107, false}, Cut{"one short", 0, true}}) {
       FillBack();
       Picture expected = Read(vexal::DDrawState.Back);
       for (size_t i = 0; i < rows.size(); ++i) {
         const int w = rows[i]->pixels.w, y = 31 + 4 * static_cast<int>(i);
+        const vexal::Rect area{cut.left, 0, cut.short_by_one ? 101 + 2 * w - 1 : 640, 480};
         if (101 + 2 * w <= area.left) continue;
+        vexal::DrawState.DrawArea = area;
         EXPECT_EQ(vexal::G_DDraw_DrawExtendGraph(101, y, 101 + 2 * w, y + 4, &rows[i]->record, 0), 0);
         expected = Stretched(expected, *rows[i], 101, y, 101 + 2 * w, y + 4, area);
       }
       const Picture after = Read(vexal::DDrawState.Back);
-      EXPECT_TRUE(after == expected);
+      EXPECT_TRUE(after == expected) << cut.name;
       // The first pixel that differs, and the row width it belongs to.
       if (!(after == expected)) {
         for (size_t i = 0; i < rows.size(); ++i)
           for (int y = 31 + 4 * static_cast<int>(i); y < 35 + 4 * static_cast<int>(i); ++y)
             for (int x = 0; x < 640; ++x)
-              ASSERT_EQ(after.at(x, y), expected.at(x, y)) << "width " << i + 1 << " area left " << area.left;
+              ASSERT_EQ(after.at(x, y), expected.at(x, y)) << "width " << i + 1 << ", " << cut.name;
       }
     }
   });

@@ -34,12 +34,13 @@ int ClearDrawTarget();
 // may be null. 0.
 int GetDrawTargetOrigin(int* x, int* y);
 
-// After a copy of the screen into a graph that came from no file: the same pixels, read
-// from the draw surface as slot 23 reads them (zero where it reaches past the source or
-// off the surface), kept with the graph so that they come back after a device loss.
-// Nothing is kept on an 8-bit screen or when the surface cannot be read; then an older
-// copy is dropped. A Direct3D graph whose row copied nothing (a target Direct3D cannot
-// use) keeps the copy it had.
+// After a copy of the screen into a graph that came from no file: the picture the graph
+// now shows, kept with it so that it comes back after a device loss. The pixels the copy
+// wrote are read from the draw surface as slot 23 reads them; a Direct3D piece the copy
+// loaded is zero where the source gave none; everything the copy left alone keeps the
+// older kept copy (zero without one). Nothing is kept on an 8-bit screen or when the
+// surface cannot be read; then an older copy is dropped. A Direct3D graph whose row copied
+// nothing (a target Direct3D cannot use) keeps the copy it had.
 void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph);
 
 // Before a graph is deleted: when it is the draw target, the back screen becomes the

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/surface/display.h"
 #include "platform/surface/surface.h"
 #include "vexal/app/window/window_access.h"
 #include "vexal/d3d/d3d_device.h"
 #include "vexal/d3d/d3d_draw_state.h"
+#include "vexal/d3d/d3d_screen_copy.h"
 #include "vexal/graphics/drawing/ddraw_row.h"
 #include "vexal/graphics/drawing/draw_state.h"
 #include "vexal/graphics/drawing/draw_target.h"
@@ -67,6 +69,17 @@ ps::Rect OnSurface(int64_t left, int64_t top, int64_t right, int64_t bottom, ps:
 
 bool IsEmpty(const ps::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+ps::Rect Meet(const ps::Rect& a, const ps::Rect& b) {
+  const ps::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                   std::min(a.bottom, b.bottom)};
+  return IsEmpty(r) ? ps::Rect{0, 0, 0, 0} : r;
+}
+
+bool SameFormat(const ColorFormatRecord& a, const ColorFormatRecord& b) {
+  return a.ColorBits == b.ColorBits && a.BytesPerPixel == b.BytesPerPixel && a.RedMask == b.RedMask &&
+         a.GreenMask == b.GreenMask && a.BlueMask == b.BlueMask && a.AlphaMask == b.AlphaMask;
+}
+
 void CopyPiece(const BmpDataRecord& piece, int x1, int y1, const SourceArea& area) {
   const int px = piece.GraphX + x1;
   const int py = piece.GraphY + y1;
@@ -88,6 +101,61 @@ void CopyPiece(const BmpDataRecord& piece, int x1, int y1, const SourceArea& are
   }
 }
 
+// The kept copy being written from the locked draw surface, in graph coordinates: graph
+// pixel (x, y) is surface pixel (x + dx, y + dy).
+struct KeptWrite {
+  const ps::LockedRect& surface;
+  KeptScreenCopy& kept;
+  int64_t dx, dy;
+
+  void Copy(const ps::Rect& r) const {
+    if (IsEmpty(r)) return;
+    const size_t bytes = kept.Format.BytesPerPixel;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint8_t* from = surface.bits + static_cast<ptrdiff_t>(y + dy) * surface.pitch +
+                            static_cast<ptrdiff_t>(r.left + dx) * static_cast<ptrdiff_t>(bytes);
+      std::memcpy(At(r.left, y), from, static_cast<size_t>(r.right - r.left) * bytes);
+    }
+  }
+  void Zero(const ps::Rect& r) const {
+    if (IsEmpty(r)) return;
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::memset(At(r.left, y), 0, static_cast<size_t>(r.right - r.left) * kept.Format.BytesPerPixel);
+    }
+  }
+  uint8_t* At(int x, int y) const {
+    return kept.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(kept.Pitch) +
+           static_cast<size_t>(x) * kept.Format.BytesPerPixel;
+  }
+};
+
+// Row 0 writes each piece as far as the source reaches and leaves the rest alone.
+void KeepSurfacePieces(const GraphRecord& graph, const ps::Rect& reached, const KeptWrite& write) {
+  for (int i = 0; i < graph.PieceCount; ++i) {
+    const BmpDataRecord* piece = GetBmpData(static_cast<int>(graph.Pieces[static_cast<size_t>(i)]));
+    if (piece == nullptr || piece->Surface == nullptr) continue;
+    write.Copy(
+        Meet({piece->GraphX, piece->GraphY, piece->GraphX + piece->Width, piece->GraphY + piece->Height}, reached));
+  }
+}
+
+// Row 1 loads the whole used area of each piece it reaches, zero where the source gave no
+// pixels, and leaves a piece it does not reach alone.
+void KeepTexturePieces(const GraphRecord& graph, int x1, int y1, const SourceArea& area, const ps::Rect& reached,
+                       const KeptWrite& write) {
+  const ps::Rect whole{0, 0, graph.Width, graph.Height};
+  for (int i = 0; i < graph.PieceCount; ++i) {
+    const TextureRecord* piece = GetTexData(static_cast<int>(graph.Pieces[static_cast<size_t>(i)]));
+    int cw = 0, ch = 0;
+    if (piece == nullptr || piece->surface == nullptr || !ScreenCopyReach(*piece, x1, y1, area.w, area.h, &cw, &ch)) {
+      continue;
+    }
+    const int left = piece->posX, top = piece->posY;
+    write.Zero(Meet({left, top, left + piece->usedWidth, top + piece->usedHeight}, whole));
+    write.Copy(Meet({left, top, left + cw, top + ch}, reached));
+  }
+}
+
 }  // namespace
 
 int DDrawCopyScreenToGraph(int x1, int y1, int x2, int y2, GraphRecord* graph, int flag) {
@@ -106,6 +174,7 @@ void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph) {
   if (graph == nullptr) return;
   // Direct3D copies nothing onto a target it cannot use: the graph still holds what it kept.
   if (graph->Row == kD3DRow && D3DTargetUnusable != 0) return;
+  KeptScreenCopy earlier = std::move(graph->ScreenCopy);
   KeptScreenCopy& kept = graph->ScreenCopy;
   kept = KeptScreenCopy{};
   SourceArea area;
@@ -120,7 +189,12 @@ void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph) {
   kept.Height = graph->Height;
   kept.Pitch = kept.Width * bytes;
   kept.Format = format;
-  kept.Pixels.assign(static_cast<size_t>(kept.Pitch) * static_cast<size_t>(kept.Height), 0);
+  // Where this copy writes nothing the graph still shows what it kept before.
+  if (earlier.Width == kept.Width && earlier.Height == kept.Height && earlier.Pitch == kept.Pitch &&
+      SameFormat(earlier.Format, format)) {
+    kept.Pixels = std::move(earlier.Pixels);
+  }
+  kept.Pixels.resize(static_cast<size_t>(kept.Pitch) * static_cast<size_t>(kept.Height), 0);
   // Graph pixel (x, y) holds the source's (x1 + x, y1 + y), as far as the source reaches
   // and where the surface has it.
   const int64_t origin_x = int64_t{area.x} + x1, origin_y = int64_t{area.y} + y1;
@@ -128,13 +202,15 @@ void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph) {
       OnSurface(std::max<int64_t>(origin_x, area.x), std::max<int64_t>(origin_y, area.y),
                 std::min<int64_t>(origin_x + kept.Width, int64_t{area.x} + area.w),
                 std::min<int64_t>(origin_y + kept.Height, int64_t{area.y} + area.h), {locked.width, locked.height});
-  const size_t row_bytes = static_cast<size_t>(on.right - on.left) * static_cast<size_t>(bytes);
-  for (int y = on.top; y < on.bottom; ++y) {
-    const uint8_t* from =
-        locked.bits + static_cast<ptrdiff_t>(y) * locked.pitch + static_cast<ptrdiff_t>(on.left) * bytes;
-    uint8_t* to = kept.Pixels.data() + static_cast<size_t>(y - origin_y) * static_cast<size_t>(kept.Pitch) +
-                  static_cast<size_t>(on.left - origin_x) * static_cast<size_t>(bytes);
-    std::memcpy(to, from, row_bytes);
+  const ps::Rect reached =
+      IsEmpty(on) ? ps::Rect{0, 0, 0, 0}
+                  : ps::Rect{static_cast<int>(on.left - origin_x), static_cast<int>(on.top - origin_y),
+                             static_cast<int>(on.right - origin_x), static_cast<int>(on.bottom - origin_y)};
+  const KeptWrite write{locked, kept, origin_x, origin_y};
+  if (graph->Row == kD3DRow) {
+    KeepTexturePieces(*graph, x1, y1, area, reached, write);
+  } else {
+    KeepSurfacePieces(*graph, reached, write);
   }
   ps::Unlock(surface);
 }
