@@ -131,12 +131,12 @@ class BattleTest : public datatest::DataTest {
   void SetMember(int k, int hp, std::array<int, 4> stats) {
     auto& m = D().Members[k];
     m.fill(0);
-    m[game::kMemberPresent] = 1;
-    m[game::kMemberId] = k;
-    m[game::kMemberHp] = m[game::kMemberMaxHp] = hp;
-    m[game::kMemberPp] = m[game::kMemberMaxPp] = 10;
-    m[game::kMemberBaseMaxHp] = hp;
-    m[game::kMemberBaseMaxPp] = 10;
+    m[member_word::kPresent] = 1;
+    m[member_word::kId] = k;
+    m[member_word::kHp] = m[member_word::kMaxHp] = hp;
+    m[member_word::kPp] = m[member_word::kMaxPp] = 10;
+    m[member_word::kBaseMaxHp] = hp;
+    m[member_word::kBaseMaxPp] = 10;
     for (int s = 0; s < 4; ++s) m[6 + s] = m[10 + s] = stats[s];
   }
   // Item id: kind, target type, helpful, raise, multiplier, mode, stat, hits, effect kind.
@@ -159,11 +159,11 @@ class BattleTest : public datatest::DataTest {
     auto codes = Codes(name);
     e.name.fill(0);
     std::copy_n(codes.begin(), std::min<size_t>(codes.size(), 16), e.name.begin());
-    e.values[game::kEnemyHpValue] = hp;
-    for (int s = 0; s < 4; ++s) e.values[game::kEnemyStatValue + s] = stats[s];
-    e.values[game::kEnemyCommandValue] = skill;
-    e.values[game::kEnemyDropValue] = drop;
-    e.values[game::kEnemyMoneyValue] = money;
+    e.values[enemy_word::kHp] = hp;
+    for (int s = 0; s < 4; ++s) e.values[enemy_word::kAttack + s] = stats[s];
+    e.values[enemy_word::kCommand] = skill;
+    e.values[enemy_word::kDrop] = drop;
+    e.values[enemy_word::kMoney] = money;
   }
   void Start(std::array<int32_t, 8> group) {
     std::array<int32_t, 16> setup{};

@@ -66,10 +66,10 @@ class MenuRules : public datatest::DataTest {
   static FieldMenu& menu() { return TheFieldMenu; }
   void AddMember(int m, int id, int hp, int max_hp, int pp = 0, int max_pp = 0) {
     PartyMember& p = Data().Members[m];
-    p[kMemberPresent] = 1;
-    p[kMemberId] = id;
-    p[kMemberHp] = hp, p[kMemberMaxHp] = p[kMemberBaseMaxHp] = max_hp;
-    p[kMemberPp] = pp, p[kMemberMaxPp] = p[kMemberBaseMaxPp] = max_pp;
+    p[member_word::kPresent] = 1;
+    p[member_word::kId] = id;
+    p[member_word::kHp] = hp, p[member_word::kMaxHp] = p[member_word::kBaseMaxHp] = max_hp;
+    p[member_word::kPp] = pp, p[member_word::kMaxPp] = p[member_word::kBaseMaxPp] = max_pp;
   }
   // Item 5 with a field-use type, a fixed amount and sound 40, single target, in bag 0.
   void GiveItem(int type, int base, int range = 0) {
@@ -131,8 +131,8 @@ TEST_F(MenuRules, UseItemEffectTable) {
     ASSERT_EQ(menu().state, kMenuStateItemTarget);
     menu().UseItemEffect(0);
     // RecalcPartyStats rebuilds the maxima from the base words, so only the current values are checked.
-    EXPECT_EQ(Data().Members[0][kMemberHp], c.want_hp);
-    EXPECT_EQ(Data().Members[0][kMemberPp], c.want_pp);
+    EXPECT_EQ(Data().Members[0][member_word::kHp], c.want_hp);
+    EXPECT_EQ(Data().Members[0][member_word::kPp], c.want_pp);
     EXPECT_EQ(menu().help_line, HelpCodes(c.message));
     EXPECT_EQ(menu().state, kMenuStateItemResult);
     EXPECT_EQ(menu().result_timer, kItemResultFrames);
@@ -143,7 +143,7 @@ TEST_F(MenuRules, UseItemEffectTable) {
       EXPECT_EQ(Data().Status[0][kStatusParalysed], 0);
     }
     if (c.type == field_use::kJumpLevel && c.used) {
-      EXPECT_EQ(Data().Members[0][kMemberEspLevel], 1);
+      EXPECT_EQ(Data().Members[0][member_word::kEspLevel], 1);
     }
   }
 }
@@ -159,11 +159,11 @@ TEST_F(MenuRules, TheEspItemStopsAtTheHighestLevelASaveKeeps) {
     SCOPED_TRACE(c.level);
     StartCase();
     AddMember(0, 1, 5, 50);
-    Data().Members[0][kMemberEspLevel] = c.level;
+    Data().Members[0][member_word::kEspLevel] = c.level;
     GiveItem(field_use::kJumpLevel, 25);
     menu().BeginUseItem(-1, 0, 5);
     menu().UseItemEffect(0);
-    EXPECT_EQ(Data().Members[0][kMemberEspLevel], c.want_level);
+    EXPECT_EQ(Data().Members[0][member_word::kEspLevel], c.want_level);
     EXPECT_EQ(Data().ItemBag[0].count, c.used ? 2 : 3);
     EXPECT_EQ(menu().help_line, HelpCodes(c.used ? "ESPレベルが＿あがった!" : "そのひとには＿こうかがない"));
   }
@@ -174,21 +174,21 @@ TEST_F(MenuRules, StatItemsRaiseTheirWordsAndMaxHpStays) {
   GiveItem(field_use::kRaiseAttack, 3);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberBaseAttack], 3);
+  EXPECT_EQ(Data().Members[0][member_word::kBaseAttack], 3);
   EXPECT_EQ(menu().help_line, HelpCodes("こうげきが＿あがった!"));
 
   GiveItem(field_use::kRaiseMaxHp, 7);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberBaseMaxHp], 57);
+  EXPECT_EQ(Data().Members[0][member_word::kBaseMaxHp], 57);
   EXPECT_EQ(menu().help_line, HelpCodes("さいだいHPが＿あがった!"));
 
   // A huge raise stays within the word.
-  Data().Members[0][kMemberBaseAttack] = 2147483000;
+  Data().Members[0][member_word::kBaseAttack] = 2147483000;
   GiveItem(field_use::kRaiseAttack, 999999);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberBaseAttack], 2147483647);
+  EXPECT_EQ(Data().Members[0][member_word::kBaseAttack], 2147483647);
 }
 
 // A stat item used until the base word is full, on a member wearing a weapon that adds to
@@ -211,13 +211,13 @@ TEST_F(MenuRules, RaisingAStatToTheTopOfItsWordUnderWornBonuses) {
   }
   const PartyMember& p = Data().Members[0];
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(p[kMemberBaseAttack + t], INT32_MAX) << t;
-    EXPECT_EQ(p[kMemberAttack + t], INT32_MAX) << t;
+    EXPECT_EQ(p[member_word::kBaseAttack + t], INT32_MAX) << t;
+    EXPECT_EQ(p[member_word::kAttack + t], INT32_MAX) << t;
   }
-  EXPECT_EQ(p[kMemberBaseMaxHp], INT32_MAX);
-  EXPECT_EQ(p[kMemberMaxHp], INT32_MAX);
-  EXPECT_EQ(p[kMemberMaxPp], INT32_MAX);
-  EXPECT_EQ(p[kMemberHp], 10);
+  EXPECT_EQ(p[member_word::kBaseMaxHp], INT32_MAX);
+  EXPECT_EQ(p[member_word::kMaxHp], INT32_MAX);
+  EXPECT_EQ(p[member_word::kMaxPp], INT32_MAX);
+  EXPECT_EQ(p[member_word::kHp], 10);
 }
 
 // Heals add the amount to the current value and saturate like every other sum: an amount
@@ -240,7 +240,7 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
     StartCase();
     AddMember(0, 0, 50, 50, c.user_pp, INT32_MAX);
     AddMember(1, 1, 40, 50, 40, 50);
-    Data().Members[1][kMemberAttack + 3] = Data().Members[1][kMemberBaseAttack + 3] = 3;
+    Data().Members[1][member_word::kAttack + 3] = Data().Members[1][member_word::kBaseAttack + 3] = 3;
     GiveItem(c.type, c.base);
     auto& v = Data().Items[5].values;
     v[item_word::kKind] = 301, v[item_word::kMultiplier] = c.mult, v[item_word::kPpCost] = c.cost;
@@ -248,9 +248,9 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
     menu().BeginUseItem(0, 4, 5);
     ASSERT_EQ(menu().state, kMenuStateItemTarget);
     menu().UseItemEffect(1);
-    EXPECT_EQ(Data().Members[1][kMemberHp], c.want_hp);
-    EXPECT_EQ(Data().Members[1][kMemberPp], c.want_pp);
-    EXPECT_EQ(Data().Members[0][kMemberPp], c.want_user_pp);
+    EXPECT_EQ(Data().Members[1][member_word::kHp], c.want_hp);
+    EXPECT_EQ(Data().Members[1][member_word::kPp], c.want_pp);
+    EXPECT_EQ(Data().Members[0][member_word::kPp], c.want_user_pp);
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(MenuRules, WholePartyItemShowsTheLastPresentMembersMessage) {
   menu().BeginUseItem(-1, 0, 5);
   EXPECT_EQ(menu().target, -1);
   menu().UseItemEffect(-1);
-  EXPECT_EQ(Data().Members[0][kMemberHp], 35);
+  EXPECT_EQ(Data().Members[0][member_word::kHp], 35);
   EXPECT_EQ(menu().help_line, HelpCodes("かいふくできないぜ"));
   EXPECT_EQ(Data().ItemBag[0].count, 2);  // member 0 was healed, so one is used
 }
@@ -275,10 +275,10 @@ TEST_F(MenuRules, MemberSlotItemCostsPpAndRefusesWithoutIt) {
   EXPECT_EQ(menu().shake, kShakeFrames);
   EXPECT_EQ(menu().state, kMenuStateMain);
 
-  Data().Members[0][kMemberPp] = 6;
+  Data().Members[0][member_word::kPp] = 6;
   menu().BeginUseItem(0, 2, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberPp], 1);
+  EXPECT_EQ(Data().Members[0][member_word::kPp], 1);
   EXPECT_EQ(Data().Equipment[0][2].count, 1);
 }
 
@@ -308,12 +308,12 @@ TEST_F(MenuRules, UsingAnItemLeavesMarkerCountsAlone) {
       menu().BeginUseItem(-1, 0, 5);
     }
     menu().UseItemEffect(1);
-    EXPECT_EQ(Data().Members[1][kMemberHp], 35);
+    EXPECT_EQ(Data().Members[1][member_word::kHp], 35);
     const ItemStack& used = c.from_slot ? Data().Equipment[0][4] : Data().ItemBag[0];
     EXPECT_EQ(used.count, c.want);
     EXPECT_EQ(used.id, c.want == 0 ? 0 : 5) << "a used-up bag item is removed";
     if (c.from_slot) {
-      EXPECT_EQ(Data().Members[0][kMemberPp], 7);
+      EXPECT_EQ(Data().Members[0][member_word::kPp], 7);
     }
   }
 }
@@ -343,9 +343,9 @@ TEST_F(MenuRules, UseItemAmountFollowsTheRandomFactorAndTheEspTerm) {
     StartCase();
     AddMember(0, 0, 50, 50, 9, 9);
     AddMember(1, 1, 1, 999);
-    Data().Members[0][kMemberAttack] = 7, Data().Members[0][kMemberAttack + 1] = 11;
-    Data().Members[0][kMemberAttack + 3] = 20;
-    Data().Members[1][kMemberAttack + 3] = 6;
+    Data().Members[0][member_word::kAttack] = 7, Data().Members[0][member_word::kAttack + 1] = 11;
+    Data().Members[0][member_word::kAttack + 3] = 20;
+    Data().Members[1][member_word::kAttack + 3] = 6;
     GiveItem(field_use::kHealHp, c.base);
     auto& v = Data().Items[5].values;
     v[item_word::kKind] = c.kind, v[item_word::kDependsOn] = c.stat, v[item_word::kMultiplier] = c.mult;
@@ -359,7 +359,7 @@ TEST_F(MenuRules, UseItemAmountFollowsTheRandomFactorAndTheEspTerm) {
     }
     menu().UseItemEffect(1);
     // RecalcPartyStats rebuilds word 3 from the base word: only the current HP is read.
-    EXPECT_EQ(Data().Members[1][kMemberHp], c.want_hp);
+    EXPECT_EQ(Data().Members[1][member_word::kHp], c.want_hp);
   }
 }
 
