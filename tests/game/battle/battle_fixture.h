@@ -16,12 +16,14 @@ namespace battletest {
 
 inline std::deque<int32_t> Script;      // handed out first, each cut to the draw's max
 inline int32_t Fallback = 0;            // then this, cut to the max
+inline std::vector<int32_t> Maxima;     // the max of every draw, in order
 inline std::vector<std::string> Calls;  // recorded drawing calls
 inline std::vector<int> Music;
 inline bool Decide = false, Cancel = false, Down = false, Up = false, Left = false, Right = false;
 inline int NextHandle = 1000;
 
 inline int32_t Random(int32_t max) {
+  Maxima.push_back(max);
   int32_t v = Fallback;
   if (!Script.empty()) v = Script.front(), Script.pop_front();
   return std::min(v, max);
@@ -95,6 +97,7 @@ class BattleTest : public datatest::DataTest {
     DataTest::SetUp();
     Script.clear();
     Fallback = 0;
+    Maxima.clear();
     Calls.clear();
     Music.clear();
     Decide = Cancel = Down = Up = Left = Right = false;

@@ -402,6 +402,46 @@ TEST_F(BattleTest, GrowthLinesJoinStatsWithToAndGainsWithout) {
   }
 }
 
+// Both gains at each end of their draws: HP points at 1.3 x max HP or more buy max HP when
+// a draw of 0..100 is below 25, trunc(sqrt(max HP x 7 / 8)) + 1 and a draw of 0..3; PP
+// points at max PP buy 3 and a draw of 0..2. A scripted draw past a draw's max gives the
+// max, so a narrower or wider range shows in the gain.
+TEST_F(BattleTest, GrowthGainsReachEachEndOfTheirDraws) {
+  constexpr int32_t kTop = 1000;
+  struct Case {
+    std::deque<int32_t> draws;
+    int hp_gain, pp_gain;
+    std::vector<int32_t> maxima;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 6, 3, {100, 3, 2}},  // trunc(sqrt 28) = 5
+      {{24, kTop, kTop}, 9, 5, {100, 3, 2}}, {{24, kTop, 0}, 9, 3, {100, 3, 2}},
+      {{24, 0, kTop}, 6, 5, {100, 3, 2}},    {{25, kTop}, 0, 5, {100, 2}},  // no max HP: no draw for its gain
+      {{kTop, 0}, 0, 3, {100, 2}},
+  };
+  SetMember(0, 32, {1, 1, 1, 1});
+  for (int k = 1; k < 4; ++k) D().Members[k].fill(0);
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+    Start({1});
+    game::Combatant& m = TheBattle.fighters[0];
+    m.block[member_word::kHpPoints] = 101;
+    m.block[member_word::kPpPoints] = 9;  // + 1 for no ESP use reaches max PP 10
+    Script = c.draws;
+    Maxima.clear();
+    TheBattle.GrowMembers();
+    EXPECT_TRUE(Script.empty());
+    EXPECT_EQ(Maxima, c.maxima);
+    EXPECT_EQ(m.hp_gain, c.hp_gain);
+    EXPECT_EQ(m.pp_gain, c.pp_gain);
+    EXPECT_EQ(m.block[member_word::kBaseMaxHp], 32 + c.hp_gain);
+    EXPECT_EQ(m.block[member_word::kBaseMaxPp], 10 + c.pp_gain);
+    EXPECT_EQ(m.block[member_word::kHpPoints], c.hp_gain > 0 ? (101 - 64) / 2 : 101);
+    EXPECT_EQ(m.block[member_word::kPpPoints], 10 - c.pp_gain * 10 / 5);
+  }
+}
+
 // Items found after a fight sound row 30, unless a growth line was written: then only the
 // growth's row 34 sounds.
 TEST_F(BattleTest, FoundItemsSoundTheirRowUnlessAMemberGrew) {
