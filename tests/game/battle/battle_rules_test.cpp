@@ -312,6 +312,29 @@ TEST_F(BattleTest, TargetMovesAndTurnsSidesByTypeAndKey) {
   }
 }
 
+// Phase 2: cancel goes back to the command list with row 1; decide goes on to pay, with no
+// sound of its own.
+TEST_F(BattleTest, TargetChoiceCancelsBackToTheCommandsWithRowOne) {
+  SetMember(0, 30, {1, 1, 1, 1});
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  SetAction(7, 1, 0, 0, 1, 0, 0);
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancel" : "decide");
+    Start({1});
+    TheBattle.fighters[0].commands[0] = {7, 1};
+    TheBattle.fighters[0].status[game::kStatusSelected] = 0;
+    TheBattle.actor = 0, TheBattle.target = 0, TheBattle.side = -1;
+    TheBattle.phase = TheBattle.input_last_phase = game::kPhaseTarget;
+    TheBattle.input_wait = 0;
+    datatest::Sounds.clear();
+    Cancel = cancel, Decide = !cancel;
+    TheBattle.UpdateBattleInput();
+    Cancel = Decide = false;
+    EXPECT_EQ(TheBattle.phase, cancel ? game::kPhaseCommand : game::kPhasePay);
+    EXPECT_EQ(datatest::Sounds, cancel ? std::vector<int>{1} : std::vector<int>{});
+  }
+}
+
 // Every random draw gives 3 (cut to its max).
 TEST_F(BattleTest, DamageFollowsModeHelpfulnessTargetAndEsp) {
   struct Case {

@@ -435,6 +435,31 @@ TEST_F(MenuRules, SortingAndSavingSoundTheirRows) {
   EXPECT_EQ(datatest::Sounds, std::vector<int>{7});
 }
 
+// Button 7 on the equipment or ESP slots takes the slot off, into the bag or the stock,
+// and sounds row 5.
+TEST_F(MenuRules, TakingASlotOffSoundsRowFive) {
+  for (const bool esp : {false, true}) {
+    SCOPED_TRACE(esp ? "an ESP into the stock" : "an item into the bag");
+    StartCase();
+    AddMember(0, 0, 10, 50);
+    const uint16_t id = esp ? 7 : 5;
+    SetItem(Data(), id, esp ? 301 : 1);
+    Data().Equipment[0][2] = {id, static_cast<uint16_t>(esp ? 0xFFC0 : 3)};
+    menu().state = esp ? kMenuStateEspSlots : kMenuStateEquipSlots, menu().page = kMenuPageMember;
+    menu().member_cursor = 0, menu().slot_cursor[0] = 2;
+    datatest::Sounds.clear();
+    Step(Press(kMenuDescribe));
+    EXPECT_EQ(Data().Equipment[0][2], (ItemStack{0, 0}));
+    if (esp) {
+      EXPECT_EQ(Data().AbilityStock[0], (ItemStack{7, 1}));
+    } else {
+      EXPECT_EQ(Data().ItemBag[0], (ItemStack{5, 3}));
+    }
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{5});
+    EXPECT_EQ(menu().state, esp ? kMenuStateEspSlots : kMenuStateEquipSlots);
+  }
+}
+
 TEST_F(MenuRules, LastEntryWithPageDownHeldOpensTheLoadList) {
   menu().main_cursor = 7;
   MenuKeys k = Press(kMenuDecide);
@@ -557,9 +582,11 @@ TEST_F(MenuRules, TeleportToAFreePointIsRefusedAndRegisteringRecords) {
   EXPECT_EQ(datatest::Popups.back(), "1ばんに＿とうろくしました。");
 }
 
-// A point read from a save may name a map with no file, or a tile off the map: the jump
-// is refused as for a free point, and the party stays where it is.
-TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
+// A jump to a point on a map the field can enter sounds row 6 and leaves the menu for that
+// map. A point read from a save may name a map with no file, or a tile off the map: the
+// jump is refused as for a free point, and the party stays where it is.
+TEST_F(MenuRules, TeleportEntersAPointsMapAndRefusesOneTheFieldCannotEnter) {
+  WireField();  // the menu opens maps through the real field
   std::filesystem::create_directories("map");
   MapFileImage town;
   const std::vector<uint8_t> bytes = SerializeMapFile(town);
@@ -576,10 +603,12 @@ TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
   const struct {
     const char* what;
     LongJumpPoint point;
+    bool enters;
   } cases[] = {
-      {"a map with no file", {40, 3, 3, {}}},     {"a map with no name", {41, 3, 3, {}}},
-      {"an area past the list", {512, 3, 3, {}}}, {"a tile off the map", {34, 0xFFFF, 0xFFFF, {}}},
-      {"a column off the map", {34, 256, 3, {}}}, {"a row off the map", {34, 3, 256, {}}},
+      {"a map with no file", {40, 3, 3, {}}, false},     {"a map with no name", {41, 3, 3, {}}, false},
+      {"an area past the list", {512, 3, 3, {}}, false}, {"a tile off the map", {34, 0xFFFF, 0xFFFF, {}}, false},
+      {"a column off the map", {34, 256, 3, {}}, false}, {"a row off the map", {34, 3, 256, {}}, false},
+      {"a point on the map", {34, 5, 7, {}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -589,6 +618,16 @@ TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
     menu().state = kMenuStateJumpPoints, menu().page = kMenuPageJump, menu().jump_mode = 0, menu().shake = 0;
     datatest::Sounds.clear();
     Step(Press(kMenuDecide));
+    if (c.enters) {
+      EXPECT_EQ(datatest::Sounds, std::vector<int>{6});
+      EXPECT_EQ(menu().state, kMenuStateMain);
+      EXPECT_EQ(menu().page, kMenuPageMain);
+      EXPECT_EQ(GameMode, MODE_FIELD);
+      EXPECT_EQ(Data().Scalars[kScalarCurrentMap], 34u);
+      EXPECT_EQ(TheField.PlayerTileX(), 5);
+      EXPECT_EQ(TheField.PlayerTileY(), 7);
+      continue;
+    }
     EXPECT_EQ(menu().shake, kShakeFrames);
     EXPECT_EQ(menu().state, kMenuStateJumpPoints);
     EXPECT_EQ(GameMode, MODE_MENU);
@@ -613,9 +652,9 @@ TEST_F(MenuRules, LoadListRefusesAnEmptySlotAndCancelGoesToTheTitle) {
   EXPECT_EQ(GameMode, MODE_TITLE);
 }
 
-// A slot listed as used whose file is gone: the load fails with its pop-up. From the
-// menu of a running game the player is back in the field; from the title's CONTINUE,
-// back at the title.
+// A slot listed as used whose file is gone: the decide on it sounds row 3, then the load
+// fails with its pop-up. From the menu of a running game the player is back in the field;
+// from the title's CONTINUE, back at the title.
 TEST_F(MenuRules, FailedLoadKeepsARunningGameAndSendsTheTitlesListBack) {
   for (bool from_title : {false, true}) {
     SCOPED_TRACE(from_title ? "from the title" : "from the menu");
@@ -633,7 +672,9 @@ TEST_F(MenuRules, FailedLoadKeepsARunningGameAndSendsTheTitlesListBack) {
     }
     menu().save_cursor = 2;
     datatest::Popups.clear();
+    datatest::Sounds.clear();
     Step(Press(kMenuDecide));
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{3});
     EXPECT_EQ(datatest::Popups.size(), 1u) << "the failure pop-up";
     EXPECT_EQ(GameMode, from_title ? MODE_TITLE : MODE_FIELD);
     EXPECT_EQ(Data().Scalars[kScalarMoney], 1234u) << "the game is as it was";
