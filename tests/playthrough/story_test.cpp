@@ -38,6 +38,7 @@
 #include "game/frame/frame_loop.h"
 #include "platform/input/input.h"
 #include "platform/surface/presentation.h"
+#include "tests/game/data/record_words.h"
 #include "tests/playthrough/data_tables.h"
 #include "tests/playthrough/game_in_process.h"
 #include "tests/support/game_log.h"
@@ -181,9 +182,9 @@ class StoryPlayer {
     for (int k = 0; k < 4; ++k) {
       const game::Combatant& c = game::TheBattle.fighters[k];
       if (c.Kind() == game::kKindGone || !c.Able()) continue;
-      if (int64_t{c.Word(game::kMemberHp)} * 2 >= c.Word(game::kMemberMaxHp)) continue;
-      if (best < 0 || int64_t{c.Word(game::kMemberHp)} * game::TheBattle.fighters[best].Word(game::kMemberMaxHp) <
-                          int64_t{game::TheBattle.fighters[best].Word(game::kMemberHp)} * c.Word(game::kMemberMaxHp))
+      if (int64_t{c.Word(member_word::kHp)} * 2 >= c.Word(member_word::kMaxHp)) continue;
+      if (best < 0 || int64_t{c.Word(member_word::kHp)} * game::TheBattle.fighters[best].Word(member_word::kMaxHp) <
+                          int64_t{game::TheBattle.fighters[best].Word(member_word::kHp)} * c.Word(member_word::kMaxHp))
         best = k;
     }
     return best;
@@ -311,40 +312,41 @@ void CheckActionGrowth(const DecidedAction& d, const std::map<int, std::vector<i
   }
   const std::vector<int>& item = items.at(d.item);
   const game::Combatant &before = d.fighters[size_t(d.actor)], &after = game::TheBattle.fighters[size_t(d.actor)];
-  const int s = item[game::kItemKind] > 300 ? 3 : std::clamp(item[game::kItemDependsOn], 0, 3);
-  const int32_t modifier = before.Word(game::kMemberGrowthModifier);
+  const int s = item[item_word::kKind] > 300 ? 3 : std::clamp(item[item_word::kDependsOn], 0, 3);
+  const int32_t modifier = before.Word(member_word::kGrowthModifier);
   std::array<std::set<int64_t>, 4> gains{{{0}, {0}, {0}, {0}}};
-  const bool blow = item[game::kItemHelpful] == 0 && d.side != 1;
+  const bool blow = item[item_word::kHelpful] == 0 && d.side != 1;
   if (blow) {
     ++out->blows;
     int64_t e = 0;
     if (d.target == -1) {
       for (int i = 0; i < game::kBattleEnemies; ++i)
-        e = std::max<int64_t>(e, d.fighters[size_t(game::kBattleMembers + i)].Word(game::kMemberAttack + s));
+        e = std::max<int64_t>(e, d.fighters[size_t(game::kBattleMembers + i)].Word(member_word::kAttack + s));
     } else {
       e = d.fighters[size_t(game::kBattleMembers + std::clamp(d.target, 0, game::kBattleEnemies - 1))].Word(
-          game::kMemberAttack + s);
+          member_word::kAttack + s);
     }
     const int64_t root = e > 0 ? int64_t(std::sqrt(double(e))) : 0;
-    const int64_t least = std::max<int64_t>(root + 2 + e - before.Word(game::kMemberAttack + s), -5) + 5;
+    const int64_t least = std::max<int64_t>(root + 2 + e - before.Word(member_word::kAttack + s), -5) + 5;
     if (modifier != -1) {
       gains[size_t(s)].clear();
       for (int draw = 0; draw <= 5 + (modifier == 1 ? 8 : 0); ++draw)
         for (int ten : {0, 10})
           for (int hundred : {0, 100}) gains[size_t(s)].insert(least + draw + ten + hundred);
     }
-  } else if (item[game::kItemHelpful] == 1) {
+  } else if (item[item_word::kHelpful] == 1) {
     ++out->helps;
     gains[3] = {modifier == -1 || d.side == -1 ? 0 : 7};
   }
   for (int t = 0; t < 4; ++t) {
-    const int64_t got = int64_t{after.Word(game::kMemberGrowthPoints + t)} - before.Word(game::kMemberGrowthPoints + t);
+    const int64_t got =
+        int64_t{after.Word(member_word::kGrowthPoints + t)} - before.Word(member_word::kGrowthPoints + t);
     if (!gains[size_t(t)].count(got))
       out->growth_faults.push_back(where + "stat " + std::to_string(t) + "'s points grew by " + std::to_string(got) +
                                    ", from " + std::to_string(*gains[size_t(t)].begin()) + " to " +
                                    std::to_string(*gains[size_t(t)].rbegin()) + " by the rule");
   }
-  if (blow && after.Word(game::kMemberGrowthPoints + s) > 199 && !after.exercised[size_t(s)])
+  if (blow && after.Word(member_word::kGrowthPoints + s) > 199 && !after.exercised[size_t(s)])
     out->growth_faults.push_back(where + "stat " + std::to_string(s) + " above 199 points, not exercised");
 }
 
@@ -381,15 +383,15 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
                                    std::to_string(c.Word(points_word)) + " -> " + std::to_string(after[points_word]));
     };
     for (int s = 0; s < 4; ++s) {
-      const int32_t points = c.Word(game::kMemberGrowthPoints + s), base = c.Word(game::kMemberBaseAttack + s);
+      const int32_t points = c.Word(member_word::kGrowthPoints + s), base = c.Word(member_word::kBaseAttack + s);
       const int raised = grows && c.exercised[static_cast<size_t>(s)] && points >= 100 ? 1 : 0;
       out->stats_raised += raised;
-      const int32_t got_base = after[game::kMemberBaseAttack + s], got_points = after[game::kMemberGrowthPoints + s];
+      const int32_t got_base = after[member_word::kBaseAttack + s], got_points = after[member_word::kGrowthPoints + s];
       if (got_base != base + raised || got_points != points - 100 * raised)
-        fault("stat " + std::to_string(s), game::kMemberBaseAttack + s, game::kMemberGrowthPoints + s);
+        fault("stat " + std::to_string(s), member_word::kBaseAttack + s, member_word::kGrowthPoints + s);
     }
-    const int64_t max_hp = c.Word(game::kMemberMaxHp), hp_points = c.Word(game::kMemberHpPoints);
-    const int64_t hp_gain = int64_t{after[game::kMemberBaseMaxHp]} - c.Word(game::kMemberBaseMaxHp);
+    const int64_t max_hp = c.Word(member_word::kMaxHp), hp_points = c.Word(member_word::kHpPoints);
+    const int64_t hp_gain = int64_t{after[member_word::kBaseMaxHp]} - c.Word(member_word::kBaseMaxHp);
     const int64_t root = max_hp > 0 ? int64_t(std::sqrt(double(max_hp * 7 / 8))) : 0;
     // The chance is a draw of 0..100 below 25, the gain root + 1 + a draw of 0..3.
     std::optional<int32_t> gain_draw;
@@ -398,27 +400,27 @@ void CheckVictoryGrowth(const std::array<game::Combatant, game::kBattleMembers>&
       const std::optional<int32_t> chance = draw(100, k, "max HP's chance");
       if (chance && *chance < 25) gain_draw = draw(3, k, "max HP's gain");
     }
-    const bool hp_kept = !gain_draw && hp_gain == 0 && after[game::kMemberHpPoints] == hp_points;
+    const bool hp_kept = !gain_draw && hp_gain == 0 && after[member_word::kHpPoints] == hp_points;
     const bool hp_bought = gain_draw && hp_gain == root + 1 + *gain_draw && hp_gain >= root + 1 &&
                            hp_gain <= root + 4 &&
-                           after[game::kMemberHpPoints] == std::max<int64_t>(hp_points - 2 * max_hp, 0) / 2;
-    if (!hp_kept && !hp_bought) fault("max HP", game::kMemberBaseMaxHp, game::kMemberHpPoints);
+                           after[member_word::kHpPoints] == std::max<int64_t>(hp_points - 2 * max_hp, 0) / 2;
+    if (!hp_kept && !hp_bought) fault("max HP", member_word::kBaseMaxHp, member_word::kHpPoints);
     out->hp_pp_gains += hp_bought ? 1 : 0;
     out->hp_chances += hp_chance ? 1 : 0;
-    int64_t pp_points = c.Word(game::kMemberPpPoints);
+    int64_t pp_points = c.Word(member_word::kPpPoints);
     if (grows && c.esp_uses <= 4950) {
       int64_t j = 1;
       while (j * (j + 1) / 2 < c.esp_uses) ++j;
       pp_points += j;
     }
-    const int64_t max_pp = c.Word(game::kMemberMaxPp);
-    const int64_t pp_gain = int64_t{after[game::kMemberBaseMaxPp]} - c.Word(game::kMemberBaseMaxPp);
+    const int64_t max_pp = c.Word(member_word::kMaxPp);
+    const int64_t pp_gain = int64_t{after[member_word::kBaseMaxPp]} - c.Word(member_word::kBaseMaxPp);
     const bool pp_bought = grows && pp_points >= max_pp;
     const std::optional<int32_t> pp_draw = pp_bought ? draw(2, k, "max PP's gain") : std::nullopt;
     const bool pp_right = pp_bought ? pp_draw && pp_gain == 3 + *pp_draw && pp_gain >= 3 && pp_gain <= 5 &&
-                                          after[game::kMemberPpPoints] == pp_points - pp_gain * max_pp / 5
-                                    : pp_gain == 0 && after[game::kMemberPpPoints] == pp_points;
-    if (!pp_right) fault("max PP", game::kMemberBaseMaxPp, game::kMemberPpPoints);
+                                          after[member_word::kPpPoints] == pp_points - pp_gain * max_pp / 5
+                                    : pp_gain == 0 && after[member_word::kPpPoints] == pp_points;
+    if (!pp_right) fault("max PP", member_word::kBaseMaxPp, member_word::kPpPoints);
     out->hp_pp_gains += pp_bought ? 1 : 0;
   }
 }

@@ -16,12 +16,14 @@ namespace battletest {
 
 inline std::deque<int32_t> Script;      // handed out first, each cut to the draw's max
 inline int32_t Fallback = 0;            // then this, cut to the max
+inline std::vector<int32_t> Maxima;     // the max of every draw, in order
 inline std::vector<std::string> Calls;  // recorded drawing calls
 inline std::vector<int> Music;
 inline bool Decide = false, Cancel = false, Down = false, Up = false, Left = false, Right = false;
 inline int NextHandle = 1000;
 
 inline int32_t Random(int32_t max) {
+  Maxima.push_back(max);
   int32_t v = Fallback;
   if (!Script.empty()) v = Script.front(), Script.pop_front();
   return std::min(v, max);
@@ -95,6 +97,7 @@ class BattleTest : public datatest::DataTest {
     DataTest::SetUp();
     Script.clear();
     Fallback = 0;
+    Maxima.clear();
     Calls.clear();
     Music.clear();
     Decide = Cancel = Down = Up = Left = Right = false;
@@ -131,12 +134,12 @@ class BattleTest : public datatest::DataTest {
   void SetMember(int k, int hp, std::array<int, 4> stats) {
     auto& m = D().Members[k];
     m.fill(0);
-    m[game::kMemberPresent] = 1;
-    m[game::kMemberId] = k;
-    m[game::kMemberHp] = m[game::kMemberMaxHp] = hp;
-    m[game::kMemberPp] = m[game::kMemberMaxPp] = 10;
-    m[game::kMemberBaseMaxHp] = hp;
-    m[game::kMemberBaseMaxPp] = 10;
+    m[member_word::kPresent] = 1;
+    m[member_word::kId] = k;
+    m[member_word::kHp] = m[member_word::kMaxHp] = hp;
+    m[member_word::kPp] = m[member_word::kMaxPp] = 10;
+    m[member_word::kBaseMaxHp] = hp;
+    m[member_word::kBaseMaxPp] = 10;
     for (int s = 0; s < 4; ++s) m[6 + s] = m[10 + s] = stats[s];
   }
   // Item id: kind, target type, helpful, raise, multiplier, mode, stat, hits, effect kind.
@@ -159,11 +162,11 @@ class BattleTest : public datatest::DataTest {
     auto codes = Codes(name);
     e.name.fill(0);
     std::copy_n(codes.begin(), std::min<size_t>(codes.size(), 16), e.name.begin());
-    e.values[game::kEnemyHpValue] = hp;
-    for (int s = 0; s < 4; ++s) e.values[game::kEnemyStatValue + s] = stats[s];
-    e.values[game::kEnemyCommandValue] = skill;
-    e.values[game::kEnemyDropValue] = drop;
-    e.values[game::kEnemyMoneyValue] = money;
+    e.values[enemy_word::kHp] = hp;
+    for (int s = 0; s < 4; ++s) e.values[enemy_word::kAttack + s] = stats[s];
+    e.values[enemy_word::kCommand] = skill;
+    e.values[enemy_word::kDrop] = drop;
+    e.values[enemy_word::kMoney] = money;
   }
   void Start(std::array<int32_t, 8> group) {
     std::array<int32_t, 16> setup{};

@@ -50,7 +50,7 @@ TEST_F(BattleTest, ScriptedBattleRunsFromAppearanceToTheWriteBack) {
   EXPECT_EQ(d.Members[0][14], 13);
   EXPECT_EQ(d.Members[0][6], 11);
   EXPECT_EQ(d.Members[0][25], 1);  // ESP uses 0 still give one PP point
-  EXPECT_EQ(d.Members[0][game::kMemberHp], 30);
+  EXPECT_EQ(d.Members[0][member_word::kHp], 30);
   EXPECT_EQ(d.Scalars[game::kScalarMoney], 150u);
   EXPECT_EQ(d.Equipment[0][0].count, 4);
   bool found = false;
@@ -75,8 +75,8 @@ TEST_F(BattleTest, TurnOrderPlacesTheFirstOfEqualKeysFirst) {
   for (const Case& c : cases) {
     TheBattle = game::Battle();
     for (auto [who, speed] : c.speeds) {
-      TheBattle.fighters[who].block[game::kMemberPresent] = who < 4 ? game::kKindMember : game::kKindEnemy;
-      TheBattle.fighters[who].block[game::kMemberBattleAttack + 2] = speed;
+      TheBattle.fighters[who].block[member_word::kPresent] = who < 4 ? game::kKindMember : game::kKindEnemy;
+      TheBattle.fighters[who].block[member_word::kBattleAttack + 2] = speed;
     }
     Script = c.random;
     TheBattle.BuildTurnOrder();
@@ -121,7 +121,7 @@ TEST_F(BattleTest, EnemySkillSlotFollowsTheRootTable) {
   for (const Case& c : cases) {
     game::Combatant& e = TheBattle.fighters[4];
     e = {};
-    e.block[game::kMemberPresent] = game::kKindEnemy;
+    e.block[member_word::kPresent] = game::kKindEnemy;
     for (int j = 0; j < c.filled; ++j) e.commands[j].id = static_cast<int16_t>(10 + j);
     Script = c.random;
     TheBattle.ChooseEnemySkill(4);
@@ -136,7 +136,7 @@ TEST_F(BattleTest, DefeatWinsWhenTheLastEnemyAndMemberFallTogether) {
   SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
   Start({1});
   TheBattle.fighters[0].status[game::kStatusDown] = 1;
-  TheBattle.fighters[4].block[game::kMemberPresent] = game::kKindGone;
+  TheBattle.fighters[4].block[member_word::kPresent] = game::kKindGone;
   TheBattle.order = {};
   TheBattle.order.fill(-1);
   TheBattle.order[0] = 0;
@@ -169,7 +169,7 @@ TEST_F(BattleTest, EnemyWithNobodyToAimAtPassesItsTurn) {
   EXPECT_EQ(TheBattle.phase, game::kPhaseAfterHit);
   TheBattle.UpdateBattlePhase();
   EXPECT_EQ(TheBattle.phase, game::kPhaseDefeat);
-  EXPECT_EQ(TheBattle.fighters[0].block[game::kMemberHp], 30);
+  EXPECT_EQ(TheBattle.fighters[0].block[member_word::kHp], 30);
 }
 
 TEST_F(BattleTest, RetryAfterDefeatKeepsTheEncounterList) {
@@ -177,7 +177,7 @@ TEST_F(BattleTest, RetryAfterDefeatKeepsTheEncounterList) {
   SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
   SetEnemy(2, "B", 6, {0, 0, 0, 0}, 0);
   Start({1});
-  TheBattle.fighters[4].block[game::kMemberHp] = 1;
+  TheBattle.fighters[4].block[member_word::kHp] = 1;
   D().EncounterList[1] = 2;  // the retry must take the list as it stands
   TheBattle.phase = game::kPhaseContinue;
   TheBattle.input_last_phase = game::kPhaseContinue;
@@ -188,8 +188,8 @@ TEST_F(BattleTest, RetryAfterDefeatKeepsTheEncounterList) {
   EXPECT_EQ(TheBattle.setup[game::kSetupKeepGroup], 1);
   EXPECT_EQ(TheBattle.phase, game::kPhaseAppear);
   EXPECT_EQ(TheBattle.enemy_count, 2);
-  EXPECT_EQ(TheBattle.fighters[4].block[game::kMemberHp], 5);
-  EXPECT_EQ(TheBattle.fighters[5].block[game::kMemberId], 2);
+  EXPECT_EQ(TheBattle.fighters[4].block[member_word::kHp], 5);
+  EXPECT_EQ(TheBattle.fighters[5].block[member_word::kId], 2);
   EXPECT_EQ(D().EncounterList[0], 1u);
 }
 
@@ -295,7 +295,7 @@ TEST_F(BattleTest, TargetMovesAndTurnsSidesByTypeAndKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
     Start({1, 1, 1});
-    TheBattle.fighters[4].block[game::kMemberPresent] = game::kKindGone;
+    TheBattle.fighters[4].block[member_word::kPresent] = game::kKindGone;
     SetAction(7, 1, c.type, 0, 1, 0, 0);
     TheBattle.fighters[1].commands[0] = {7, 1};
     TheBattle.fighters[1].status[game::kStatusSelected] = 0;
@@ -309,6 +309,29 @@ TEST_F(BattleTest, TargetMovesAndTurnsSidesByTypeAndKey) {
     EXPECT_EQ(TheBattle.target, c.want_target);
     EXPECT_EQ(TheBattle.side, c.want_side);
     EXPECT_EQ(TheBattle.phase, game::kPhaseTarget);
+  }
+}
+
+// Phase 2: cancel goes back to the command list with row 1; decide goes on to pay, with no
+// sound of its own.
+TEST_F(BattleTest, TargetChoiceCancelsBackToTheCommandsWithRowOne) {
+  SetMember(0, 30, {1, 1, 1, 1});
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  SetAction(7, 1, 0, 0, 1, 0, 0);
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancel" : "decide");
+    Start({1});
+    TheBattle.fighters[0].commands[0] = {7, 1};
+    TheBattle.fighters[0].status[game::kStatusSelected] = 0;
+    TheBattle.actor = 0, TheBattle.target = 0, TheBattle.side = -1;
+    TheBattle.phase = TheBattle.input_last_phase = game::kPhaseTarget;
+    TheBattle.input_wait = 0;
+    datatest::Sounds.clear();
+    Cancel = cancel, Decide = !cancel;
+    TheBattle.UpdateBattleInput();
+    Cancel = Decide = false;
+    EXPECT_EQ(TheBattle.phase, cancel ? game::kPhaseCommand : game::kPhasePay);
+    EXPECT_EQ(datatest::Sounds, cancel ? std::vector<int>{1} : std::vector<int>{});
   }
 }
 
@@ -336,7 +359,7 @@ TEST_F(BattleTest, DamageFollowsModeHelpfulnessTargetAndEsp) {
       {4, 0, 1, 0, 0, 5, 30, 2, false, false, false, false, false, 0},    // 4 + 5 + 3 - 10
   };
   SetMember(0, 30, {10, 2, 10, 3});
-  D().Members[0][game::kMemberEspLevel] = 2;
+  D().Members[0][member_word::kEspLevel] = 2;
   SetEnemy(1, "A", 40, {4, 1, 0, 6}, 5);
   for (const Case& c : cases) {
     Start({1});
@@ -344,7 +367,7 @@ TEST_F(BattleTest, DamageFollowsModeHelpfulnessTargetAndEsp) {
     SetAction(5, c.kind, 0, c.helpful, c.raise, 1, c.mode);
     TheBattle.fighters[c.actor].commands[0] = {5, 1};
     TheBattle.fighters[c.actor].status[game::kStatusSelected] = 0;
-    TheBattle.fighters[c.target].block[game::kMemberHp] = c.target_hp;
+    TheBattle.fighters[c.target].block[member_word::kHp] = c.target_hp;
     TheBattle.actor = c.actor;
     int result = TheBattle.ResolveActionOnTarget(c.target);
     const game::PendingResult& p = TheBattle.pending[c.target];
@@ -362,7 +385,7 @@ TEST_F(BattleTest, DamageFollowsModeHelpfulnessTargetAndEsp) {
   }
   // The enemy's blow gave the member HP growth points: g = 12 + 22, 24, 60, then
   // 12 - 5, less 5.
-  EXPECT_EQ(TheBattle.fighters[0].block[game::kMemberHpPoints], 2);
+  EXPECT_EQ(TheBattle.fighters[0].block[member_word::kHpPoints], 2);
 }
 
 TEST_F(BattleTest, GrowthLinesJoinStatsWithToAndGainsWithout) {
@@ -387,18 +410,58 @@ TEST_F(BattleTest, GrowthLinesJoinStatsWithToAndGainsWithout) {
     game::Combatant& m = TheBattle.fighters[0];
     for (int s = 0; s < 4; ++s) {
       m.exercised[s] = c.stats[s];
-      m.block[game::kMemberGrowthPoints + s] = c.stats[s] ? 100 : 0;
+      m.block[member_word::kGrowthPoints + s] = c.stats[s] ? 100 : 0;
     }
-    m.block[game::kMemberHpPoints] = c.hp ? 42 : 0;  // 32 x 1.3 = 41.6; gain 0 + 1 + trunc(sqrt 28)
-    m.block[game::kMemberPpPoints] = c.pp ? 9 : 0;   // + 1 for no ESP use reaches max PP 10
+    m.block[member_word::kHpPoints] = c.hp ? 42 : 0;  // 32 x 1.3 = 41.6; gain 0 + 1 + trunc(sqrt 28)
+    m.block[member_word::kPpPoints] = c.pp ? 9 : 0;   // + 1 for no ESP use reaches max PP 10
     datatest::Sounds.clear();
     TheBattle.GrowMembers();
     EXPECT_EQ(Message(TheBattle), Codes(c.line)) << c.line;
     EXPECT_EQ(TheBattle.phase, *c.line ? game::kPhaseGrowthMessage : game::kPhaseLeave);
     EXPECT_EQ(datatest::Sounds, *c.line ? std::vector<int>{34} : std::vector<int>{}) << "row 34 for a growth line";
     if (c.hp) {
-      EXPECT_EQ(m.block[game::kMemberHpPoints], 0);  // 42 - 64, at least 0, halved
+      EXPECT_EQ(m.block[member_word::kHpPoints], 0);  // 42 - 64, at least 0, halved
     }
+  }
+}
+
+// Both gains at each end of their draws: HP points at 1.3 x max HP or more buy max HP when
+// a draw of 0..100 is below 25, trunc(sqrt(max HP x 7 / 8)) + 1 and a draw of 0..3; PP
+// points at max PP buy 3 and a draw of 0..2. A scripted draw past a draw's max gives the
+// max, so a narrower or wider range shows in the gain.
+TEST_F(BattleTest, GrowthGainsReachEachEndOfTheirDraws) {
+  constexpr int32_t kTop = 1000;
+  struct Case {
+    std::deque<int32_t> draws;
+    int hp_gain, pp_gain;
+    std::vector<int32_t> maxima;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 6, 3, {100, 3, 2}},  // trunc(sqrt 28) = 5
+      {{24, kTop, kTop}, 9, 5, {100, 3, 2}}, {{24, kTop, 0}, 9, 3, {100, 3, 2}},
+      {{24, 0, kTop}, 6, 5, {100, 3, 2}},    {{25, kTop}, 0, 5, {100, 2}},  // no max HP: no draw for its gain
+      {{kTop, 0}, 0, 3, {100, 2}},
+  };
+  SetMember(0, 32, {1, 1, 1, 1});
+  for (int k = 1; k < 4; ++k) D().Members[k].fill(0);
+  SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << (&c - cases));
+    Start({1});
+    game::Combatant& m = TheBattle.fighters[0];
+    m.block[member_word::kHpPoints] = 101;
+    m.block[member_word::kPpPoints] = 9;  // + 1 for no ESP use reaches max PP 10
+    Script = c.draws;
+    Maxima.clear();
+    TheBattle.GrowMembers();
+    EXPECT_TRUE(Script.empty());
+    EXPECT_EQ(Maxima, c.maxima);
+    EXPECT_EQ(m.hp_gain, c.hp_gain);
+    EXPECT_EQ(m.pp_gain, c.pp_gain);
+    EXPECT_EQ(m.block[member_word::kBaseMaxHp], 32 + c.hp_gain);
+    EXPECT_EQ(m.block[member_word::kBaseMaxPp], 10 + c.pp_gain);
+    EXPECT_EQ(m.block[member_word::kHpPoints], c.hp_gain > 0 ? (101 - 64) / 2 : 101);
+    EXPECT_EQ(m.block[member_word::kPpPoints], 10 - c.pp_gain * 10 / 5);
   }
 }
 
@@ -415,7 +478,7 @@ TEST_F(BattleTest, FoundItemsSoundTheirRowUnlessAMemberGrew) {
     TheBattle.found[0] = 3;
     game::Combatant& m = TheBattle.fighters[0];
     m.exercised[0] = grew ? 1 : 0;
-    m.block[game::kMemberGrowthPoints] = grew ? 100 : 0;
+    m.block[member_word::kGrowthPoints] = grew ? 100 : 0;
     datatest::Sounds.clear();
     TheBattle.GrowMembers();
     EXPECT_EQ(TheBattle.phase, game::kPhaseGrowthMessage);
@@ -453,13 +516,13 @@ TEST_F(BattleTest, DeathsAreTakenOnlyAfterTheLastHitAndManyAreCounted) {
   for (int n = 4; n < 9; ++n) TheBattle.SetPendingResult(n, 9, false, false, false, false, false);
   TheBattle.hits_left = 1;
   TheBattle.CheckBattleDeaths();
-  EXPECT_EQ(TheBattle.fighters[4].block[game::kMemberPresent], game::kKindEnemy);
-  EXPECT_EQ(TheBattle.fighters[4].block[game::kMemberHp], -4);
+  EXPECT_EQ(TheBattle.fighters[4].block[member_word::kPresent], game::kKindEnemy);
+  EXPECT_EQ(TheBattle.fighters[4].block[member_word::kHp], -4);
   for (int n = 4; n < 9; ++n) TheBattle.SetPendingResult(n, 1, false, false, false, false, false);
   TheBattle.hits_left = 0;
   Fallback = 50;
   TheBattle.CheckBattleDeaths();
-  for (int n = 4; n < 9; ++n) EXPECT_EQ(TheBattle.fighters[n].block[game::kMemberPresent], game::kKindGone);
+  for (int n = 4; n < 9; ++n) EXPECT_EQ(TheBattle.fighters[n].block[member_word::kPresent], game::kKindGone);
   EXPECT_EQ(TheBattle.money_won, 50);
   EXPECT_EQ(Message(TheBattle), Codes("5たい_たおした。"));
   EXPECT_EQ(TheBattle.enemy_layout[0].fade, 1);
@@ -537,18 +600,18 @@ TEST_F(BattleTest, DeathCheckTakesCombatantsThatWereNotHit) {
   SetMember(0, 30, {1, 1, 1, 1});
   SetMember(1, 30, {1, 1, 1, 1});
   for (int k = 2; k < 4; ++k) D().Members[k].fill(0);
-  D().Members[1][game::kMemberHp] = 0;
+  D().Members[1][member_word::kHp] = 0;
   SetEnemy(1, "A", 20, {0, 0, 0, 0}, 0, 7);
   SetEnemy(2, "B", 0, {0, 0, 0, 0}, 0, 11);
   Start({1, 2});
-  ASSERT_EQ(TheBattle.fighters[5].block[game::kMemberHp], 0);
+  ASSERT_EQ(TheBattle.fighters[5].block[member_word::kHp], 0);
   TheBattle.SetPendingResult(4, 3, false, false, false, false, false);
   TheBattle.hits_left = 0;
   Fallback = 120;  // no drops
   TheBattle.CheckBattleDeaths();
-  EXPECT_EQ(TheBattle.fighters[4].block[game::kMemberPresent], game::kKindEnemy);
-  EXPECT_EQ(TheBattle.fighters[4].block[game::kMemberHp], 17);
-  EXPECT_EQ(TheBattle.fighters[5].block[game::kMemberPresent], game::kKindGone) << "the enemy with 0 HP fell";
+  EXPECT_EQ(TheBattle.fighters[4].block[member_word::kPresent], game::kKindEnemy);
+  EXPECT_EQ(TheBattle.fighters[4].block[member_word::kHp], 17);
+  EXPECT_EQ(TheBattle.fighters[5].block[member_word::kPresent], game::kKindGone) << "the enemy with 0 HP fell";
   EXPECT_EQ(TheBattle.fighters[1].status[game::kStatusDown], 1) << "the member at 0 HP fell";
   EXPECT_EQ(TheBattle.fighters[0].status[game::kStatusDown], 0);
   EXPECT_EQ(TheBattle.money_won, 11);
@@ -589,13 +652,13 @@ TEST_F(BattleTest, ExtremeValuesSaturateInsteadOfOverflowing) {
     SetAction(5, 1, 0, c.helpful, c.raise, c.mult, c.mode);
     TheBattle.fighters[c.actor].commands[0] = {5, 1};
     TheBattle.fighters[c.actor].status[game::kStatusSelected] = 0;
-    TheBattle.fighters[c.target].block[game::kMemberBattleAttack + 1] = c.target_defence;
+    TheBattle.fighters[c.target].block[member_word::kBattleAttack + 1] = c.target_defence;
     TheBattle.actor = c.actor;
     EXPECT_EQ(TheBattle.ResolveActionOnTarget(c.target), c.result);
     Fallback = 0;
   }
   // The last row: g = max - 5 - 5, then trunc(1.5 g) on top since the blow kills.
-  EXPECT_EQ(TheBattle.fighters[0].block[game::kMemberHpPoints], kMax);
+  EXPECT_EQ(TheBattle.fighters[0].block[member_word::kHpPoints], kMax);
 
   // Applying results: HP, PP and the damage taken stop at the ends; money from two
   // enemies worth the most stops at the top, and the party's money at the u32 top.
@@ -611,13 +674,13 @@ TEST_F(BattleTest, ExtremeValuesSaturateInsteadOfOverflowing) {
   };
   for (const Apply& a : applies) {
     Start({1});
-    TheBattle.fighters[a.n].block[game::kMemberHp] = a.hp;
-    TheBattle.fighters[a.n].block[game::kMemberPp] = a.pp;
+    TheBattle.fighters[a.n].block[member_word::kHp] = a.hp;
+    TheBattle.fighters[a.n].block[member_word::kPp] = a.pp;
     TheBattle.SetPendingResult(a.n, a.value, a.healing, false, false, a.pp_flag, false);
     TheBattle.hits_left = 1;
     TheBattle.CheckBattleDeaths();
-    EXPECT_EQ(TheBattle.fighters[a.n].block[game::kMemberHp], a.want_hp) << (&a - applies);
-    EXPECT_EQ(TheBattle.fighters[a.n].block[game::kMemberPp], a.want_pp) << (&a - applies);
+    EXPECT_EQ(TheBattle.fighters[a.n].block[member_word::kHp], a.want_hp) << (&a - applies);
+    EXPECT_EQ(TheBattle.fighters[a.n].block[member_word::kPp], a.want_pp) << (&a - applies);
   }
   SetEnemy(2, "B", -100, {0, 0, 0, 0}, 0, kMax);
   D().Scalars[game::kScalarMoney] = 4000000000u;
@@ -641,13 +704,13 @@ TEST_F(BattleTest, GrowthOfAHugeMaximumHpDoesNotOverflow) {
   SetEnemy(1, "A", 5, {0, 0, 0, 0}, 0);
   Start({1});
   game::Combatant& m = TheBattle.fighters[0];
-  m.block[game::kMemberHpPoints] = 2147483647;  // at least 1.3 x max HP
-  const int32_t base = m.block[game::kMemberBaseMaxHp];
+  m.block[member_word::kHpPoints] = 2147483647;  // at least 1.3 x max HP
+  const int32_t base = m.block[member_word::kBaseMaxHp];
   Fallback = 0;
   TheBattle.GrowMembers();
   EXPECT_EQ(m.hp_gain, 0 + 1 + 37416);  // trunc(sqrt(1400000000))
-  EXPECT_EQ(m.block[game::kMemberHpPoints], 0);
-  EXPECT_EQ(m.block[game::kMemberBaseMaxHp], base + 37417);
+  EXPECT_EQ(m.block[member_word::kHpPoints], 0);
+  EXPECT_EQ(m.block[member_word::kBaseMaxHp], base + 37417);
 }
 
 // Turn keys of speeds at the ends of the range: speed + the draw saturates at the top,
@@ -658,8 +721,8 @@ TEST_F(BattleTest, TurnKeysOfExtremeSpeedsSaturateAndKeepEveryCombatantInTheOrde
   TheBattle = game::Battle();
   const std::pair<int, int32_t> speeds[] = {{0, kMax}, {1, 100}, {2, -40000}, {4, kMax - 3}, {5, kMin}};
   for (auto [who, speed] : speeds) {
-    TheBattle.fighters[who].block[game::kMemberPresent] = who < 4 ? game::kKindMember : game::kKindEnemy;
-    TheBattle.fighters[who].block[game::kMemberBattleAttack + 2] = speed;
+    TheBattle.fighters[who].block[member_word::kPresent] = who < 4 ? game::kKindMember : game::kKindEnemy;
+    TheBattle.fighters[who].block[member_word::kBattleAttack + 2] = speed;
   }
   Script = {7, 0, 0, 15, 15};
   TheBattle.BuildTurnOrder();
@@ -693,15 +756,15 @@ TEST_F(BattleTest, GrowthPointsAgainstTheStrongestEnemySaturateWhereTheyAreAdded
     game::Combatant& a = TheBattle.fighters[0];
     a.commands[0] = {5, 9};
     a.status[game::kStatusSelected] = 0;
-    a.block[game::kMemberGrowthModifier] = c.modifier;
-    a.block[game::kMemberGrowthPoints] = c.points;
+    a.block[member_word::kGrowthModifier] = c.modifier;
+    a.block[member_word::kGrowthPoints] = c.points;
     TheBattle.actor = 0;
     TheBattle.target = 0;
     TheBattle.side = -1;
     Fallback = 3;
     TheBattle.PayAndStartAction();
     Fallback = 0;
-    EXPECT_EQ(a.block[game::kMemberGrowthPoints], c.want);
+    EXPECT_EQ(a.block[member_word::kGrowthPoints], c.want);
     EXPECT_EQ(a.exercised[0], 1);  // 3 < 50
     EXPECT_EQ(TheBattle.phase, game::kPhaseHit);
   }

@@ -50,7 +50,7 @@ TEST_F(BattleScreenTest, MemberPoseFollowsStateInOrder) {
     game::Combatant& m = TheBattle.fighters[0];
     TheBattle.phase = c.phase;
     TheBattle.actor = c.actor;
-    m.block[game::kMemberHp] = c.hp;
+    m.block[member_word::kHp] = c.hp;
     m.status[game::kStatusDown] = static_cast<uint8_t>(c.down);
     m.status[game::kStatusParalysed] = static_cast<uint8_t>(c.ailment);
     TheBattle.pending[0] = {};
@@ -58,7 +58,7 @@ TEST_F(BattleScreenTest, MemberPoseFollowsStateInOrder) {
     Fallback = 1;
     EXPECT_EQ(MemberDraw(), c.draw) << "row " << (&c - cases);
   }
-  TheBattle.fighters[0].block[game::kMemberPresent] = game::kKindGone;
+  TheBattle.fighters[0].block[member_word::kPresent] = game::kKindGone;
   EXPECT_EQ(MemberDraw(), "graph 66 174 524 1");  // absent
 }
 
@@ -76,7 +76,7 @@ TEST_F(BattleScreenTest, HitShakeStaysWithinTenPixels) {
   };
   for (const Case& c : cases) {
     TheBattle.phase = 3;
-    TheBattle.fighters[0].block[game::kMemberHp] = c.hp;
+    TheBattle.fighters[0].block[member_word::kHp] = c.hp;
     TheBattle.SetPendingResult(0, c.value, false, false, false, false, false);
     Fallback = c.random;
     EXPECT_EQ(MemberDraw(), "graph 66 " + std::to_string(c.y) + " 510 1") << "row " << (&c - cases);
@@ -85,7 +85,7 @@ TEST_F(BattleScreenTest, HitShakeStaysWithinTenPixels) {
 
 TEST_F(BattleScreenTest, FallenEnemyFadesForThirtyFrames) {
   TheBattle.phase = game::kPhaseVictory;
-  TheBattle.fighters[4].block[game::kMemberPresent] = game::kKindGone;
+  TheBattle.fighters[4].block[member_word::kPresent] = game::kKindGone;
   TheBattle.enemy_layout[0].fade = 1;
   std::vector<std::string> fades;
   for (int frame = 0; frame < 32; ++frame) {

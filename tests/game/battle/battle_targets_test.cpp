@@ -56,7 +56,7 @@ TEST_F(BattleTest, EachTargetRangeAimsAtItsSideForMembersAndEnemies) {
     Start({1, 1, 1});
     TheBattle.fighters[1].status[game::kStatusDown] = 1;
     TheBattle.fighters[5].status[game::kStatusDown] = 1;
-    TheBattle.fighters[4].Word(game::kMemberPresent) = game::kKindGone;
+    TheBattle.fighters[4].Word(member_word::kPresent) = game::kKindGone;
     SetAction(7, 1, c.range, 0, 1, 0, 0);
     TheBattle.actor = c.mode == 0 ? 2 : 6;
     TheBattle.target = TheBattle.side = 7;

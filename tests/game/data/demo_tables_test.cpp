@@ -57,17 +57,17 @@ TEST_F(DemoTablesTest, TheTablesHoldWhatTheWorldUses) {
       }
     }
   }
-  EXPECT_GT(d.Members[0][kMemberAttack], d.Members[0][kMemberBaseAttack]);
+  EXPECT_GT(d.Members[0][member_word::kAttack], d.Members[0][member_word::kBaseAttack]);
   EXPECT_STREQ(d.MapList[33].data(), "town.map");
   EXPECT_STREQ(d.MapList[34].data(), "field.map");
   EXPECT_NE(d.EncounterGroups[34][0], 0u);
   EXPECT_EQ(d.EncounterGroups[33][0], 0u);
   for (uint32_t e : d.EncounterGroups[34]) {
     if (e != 0) {
-      EXPECT_GT(d.Enemies[e].values[kEnemyHpValue], 0) << e;  // every enemy met has HP
+      EXPECT_GT(d.Enemies[e].values[enemy_word::kHp], 0) << e;  // every enemy met has HP
     }
   }
-  EXPECT_GT(d.Enemies[4].values[kEnemyHpValue], d.Enemies[1].values[kEnemyHpValue]);
+  EXPECT_GT(d.Enemies[4].values[enemy_word::kHp], d.Enemies[1].values[enemy_word::kHp]);
   EXPECT_EQ(d.Enemies[1].name, Name("よるのこうもり"));
   EXPECT_EQ(datatest::PictureLoads, std::vector<std::string>{"system\\fruit.png 20 20 1 16 16"});
   EXPECT_EQ(d.FruitGraphs[19], 119);
@@ -110,8 +110,8 @@ TEST_F(DemoTablesTest, EveryBagRowAPlayerCanReachReadsRight) {
   GameData& d = TheGameData();
   std::vector<int> rows = {1, 2, 5, 213, 250, 260};  // the town shop's goods
   for (int e = 1; e <= 4; ++e) {
-    rows.push_back(d.Enemies[e].values[kEnemyDropValue]);  // drops of the field's enemies and the shadow
-    rows.push_back(d.Enemies[e].values[kEnemyRareDropValue]);
+    rows.push_back(d.Enemies[e].values[enemy_word::kDrop]);  // drops of the field's enemies and the shadow
+    rows.push_back(d.Enemies[e].values[enemy_word::kRareDrop]);
   }
   for (uint32_t r : d.RecipeResults) {
     if (r != 0) rows.push_back(static_cast<int>(r));

@@ -66,10 +66,10 @@ class MenuRules : public datatest::DataTest {
   static FieldMenu& menu() { return TheFieldMenu; }
   void AddMember(int m, int id, int hp, int max_hp, int pp = 0, int max_pp = 0) {
     PartyMember& p = Data().Members[m];
-    p[kMemberPresent] = 1;
-    p[kMemberId] = id;
-    p[kMemberHp] = hp, p[kMemberMaxHp] = p[kMemberBaseMaxHp] = max_hp;
-    p[kMemberPp] = pp, p[kMemberMaxPp] = p[kMemberBaseMaxPp] = max_pp;
+    p[member_word::kPresent] = 1;
+    p[member_word::kId] = id;
+    p[member_word::kHp] = hp, p[member_word::kMaxHp] = p[member_word::kBaseMaxHp] = max_hp;
+    p[member_word::kPp] = pp, p[member_word::kMaxPp] = p[member_word::kBaseMaxPp] = max_pp;
   }
   // Item 5 with a field-use type, a fixed amount and sound 40, single target, in bag 0.
   void GiveItem(int type, int base, int range = 0) {
@@ -131,8 +131,8 @@ TEST_F(MenuRules, UseItemEffectTable) {
     ASSERT_EQ(menu().state, kMenuStateItemTarget);
     menu().UseItemEffect(0);
     // RecalcPartyStats rebuilds the maxima from the base words, so only the current values are checked.
-    EXPECT_EQ(Data().Members[0][kMemberHp], c.want_hp);
-    EXPECT_EQ(Data().Members[0][kMemberPp], c.want_pp);
+    EXPECT_EQ(Data().Members[0][member_word::kHp], c.want_hp);
+    EXPECT_EQ(Data().Members[0][member_word::kPp], c.want_pp);
     EXPECT_EQ(menu().help_line, HelpCodes(c.message));
     EXPECT_EQ(menu().state, kMenuStateItemResult);
     EXPECT_EQ(menu().result_timer, kItemResultFrames);
@@ -143,7 +143,7 @@ TEST_F(MenuRules, UseItemEffectTable) {
       EXPECT_EQ(Data().Status[0][kStatusParalysed], 0);
     }
     if (c.type == field_use::kJumpLevel && c.used) {
-      EXPECT_EQ(Data().Members[0][kMemberEspLevel], 1);
+      EXPECT_EQ(Data().Members[0][member_word::kEspLevel], 1);
     }
   }
 }
@@ -159,11 +159,11 @@ TEST_F(MenuRules, TheEspItemStopsAtTheHighestLevelASaveKeeps) {
     SCOPED_TRACE(c.level);
     StartCase();
     AddMember(0, 1, 5, 50);
-    Data().Members[0][kMemberEspLevel] = c.level;
+    Data().Members[0][member_word::kEspLevel] = c.level;
     GiveItem(field_use::kJumpLevel, 25);
     menu().BeginUseItem(-1, 0, 5);
     menu().UseItemEffect(0);
-    EXPECT_EQ(Data().Members[0][kMemberEspLevel], c.want_level);
+    EXPECT_EQ(Data().Members[0][member_word::kEspLevel], c.want_level);
     EXPECT_EQ(Data().ItemBag[0].count, c.used ? 2 : 3);
     EXPECT_EQ(menu().help_line, HelpCodes(c.used ? "ESPレベルが＿あがった!" : "そのひとには＿こうかがない"));
   }
@@ -174,21 +174,21 @@ TEST_F(MenuRules, StatItemsRaiseTheirWordsAndMaxHpStays) {
   GiveItem(field_use::kRaiseAttack, 3);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberBaseAttack], 3);
+  EXPECT_EQ(Data().Members[0][member_word::kBaseAttack], 3);
   EXPECT_EQ(menu().help_line, HelpCodes("こうげきが＿あがった!"));
 
   GiveItem(field_use::kRaiseMaxHp, 7);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberBaseMaxHp], 57);
+  EXPECT_EQ(Data().Members[0][member_word::kBaseMaxHp], 57);
   EXPECT_EQ(menu().help_line, HelpCodes("さいだいHPが＿あがった!"));
 
   // A huge raise stays within the word.
-  Data().Members[0][kMemberBaseAttack] = 2147483000;
+  Data().Members[0][member_word::kBaseAttack] = 2147483000;
   GiveItem(field_use::kRaiseAttack, 999999);
   menu().BeginUseItem(-1, 0, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberBaseAttack], 2147483647);
+  EXPECT_EQ(Data().Members[0][member_word::kBaseAttack], 2147483647);
 }
 
 // A stat item used until the base word is full, on a member wearing a weapon that adds to
@@ -211,13 +211,13 @@ TEST_F(MenuRules, RaisingAStatToTheTopOfItsWordUnderWornBonuses) {
   }
   const PartyMember& p = Data().Members[0];
   for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(p[kMemberBaseAttack + t], INT32_MAX) << t;
-    EXPECT_EQ(p[kMemberAttack + t], INT32_MAX) << t;
+    EXPECT_EQ(p[member_word::kBaseAttack + t], INT32_MAX) << t;
+    EXPECT_EQ(p[member_word::kAttack + t], INT32_MAX) << t;
   }
-  EXPECT_EQ(p[kMemberBaseMaxHp], INT32_MAX);
-  EXPECT_EQ(p[kMemberMaxHp], INT32_MAX);
-  EXPECT_EQ(p[kMemberMaxPp], INT32_MAX);
-  EXPECT_EQ(p[kMemberHp], 10);
+  EXPECT_EQ(p[member_word::kBaseMaxHp], INT32_MAX);
+  EXPECT_EQ(p[member_word::kMaxHp], INT32_MAX);
+  EXPECT_EQ(p[member_word::kMaxPp], INT32_MAX);
+  EXPECT_EQ(p[member_word::kHp], 10);
 }
 
 // Heals add the amount to the current value and saturate like every other sum: an amount
@@ -240,7 +240,7 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
     StartCase();
     AddMember(0, 0, 50, 50, c.user_pp, INT32_MAX);
     AddMember(1, 1, 40, 50, 40, 50);
-    Data().Members[1][kMemberAttack + 3] = Data().Members[1][kMemberBaseAttack + 3] = 3;
+    Data().Members[1][member_word::kAttack + 3] = Data().Members[1][member_word::kBaseAttack + 3] = 3;
     GiveItem(c.type, c.base);
     auto& v = Data().Items[5].values;
     v[item_word::kKind] = 301, v[item_word::kMultiplier] = c.mult, v[item_word::kPpCost] = c.cost;
@@ -248,9 +248,9 @@ TEST_F(MenuRules, HealsAndThePpCostSaturate) {
     menu().BeginUseItem(0, 4, 5);
     ASSERT_EQ(menu().state, kMenuStateItemTarget);
     menu().UseItemEffect(1);
-    EXPECT_EQ(Data().Members[1][kMemberHp], c.want_hp);
-    EXPECT_EQ(Data().Members[1][kMemberPp], c.want_pp);
-    EXPECT_EQ(Data().Members[0][kMemberPp], c.want_user_pp);
+    EXPECT_EQ(Data().Members[1][member_word::kHp], c.want_hp);
+    EXPECT_EQ(Data().Members[1][member_word::kPp], c.want_pp);
+    EXPECT_EQ(Data().Members[0][member_word::kPp], c.want_user_pp);
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(MenuRules, WholePartyItemShowsTheLastPresentMembersMessage) {
   menu().BeginUseItem(-1, 0, 5);
   EXPECT_EQ(menu().target, -1);
   menu().UseItemEffect(-1);
-  EXPECT_EQ(Data().Members[0][kMemberHp], 35);
+  EXPECT_EQ(Data().Members[0][member_word::kHp], 35);
   EXPECT_EQ(menu().help_line, HelpCodes("かいふくできないぜ"));
   EXPECT_EQ(Data().ItemBag[0].count, 2);  // member 0 was healed, so one is used
 }
@@ -275,10 +275,10 @@ TEST_F(MenuRules, MemberSlotItemCostsPpAndRefusesWithoutIt) {
   EXPECT_EQ(menu().shake, kShakeFrames);
   EXPECT_EQ(menu().state, kMenuStateMain);
 
-  Data().Members[0][kMemberPp] = 6;
+  Data().Members[0][member_word::kPp] = 6;
   menu().BeginUseItem(0, 2, 5);
   menu().UseItemEffect(0);
-  EXPECT_EQ(Data().Members[0][kMemberPp], 1);
+  EXPECT_EQ(Data().Members[0][member_word::kPp], 1);
   EXPECT_EQ(Data().Equipment[0][2].count, 1);
 }
 
@@ -308,12 +308,12 @@ TEST_F(MenuRules, UsingAnItemLeavesMarkerCountsAlone) {
       menu().BeginUseItem(-1, 0, 5);
     }
     menu().UseItemEffect(1);
-    EXPECT_EQ(Data().Members[1][kMemberHp], 35);
+    EXPECT_EQ(Data().Members[1][member_word::kHp], 35);
     const ItemStack& used = c.from_slot ? Data().Equipment[0][4] : Data().ItemBag[0];
     EXPECT_EQ(used.count, c.want);
     EXPECT_EQ(used.id, c.want == 0 ? 0 : 5) << "a used-up bag item is removed";
     if (c.from_slot) {
-      EXPECT_EQ(Data().Members[0][kMemberPp], 7);
+      EXPECT_EQ(Data().Members[0][member_word::kPp], 7);
     }
   }
 }
@@ -343,9 +343,9 @@ TEST_F(MenuRules, UseItemAmountFollowsTheRandomFactorAndTheEspTerm) {
     StartCase();
     AddMember(0, 0, 50, 50, 9, 9);
     AddMember(1, 1, 1, 999);
-    Data().Members[0][kMemberAttack] = 7, Data().Members[0][kMemberAttack + 1] = 11;
-    Data().Members[0][kMemberAttack + 3] = 20;
-    Data().Members[1][kMemberAttack + 3] = 6;
+    Data().Members[0][member_word::kAttack] = 7, Data().Members[0][member_word::kAttack + 1] = 11;
+    Data().Members[0][member_word::kAttack + 3] = 20;
+    Data().Members[1][member_word::kAttack + 3] = 6;
     GiveItem(field_use::kHealHp, c.base);
     auto& v = Data().Items[5].values;
     v[item_word::kKind] = c.kind, v[item_word::kDependsOn] = c.stat, v[item_word::kMultiplier] = c.mult;
@@ -359,7 +359,7 @@ TEST_F(MenuRules, UseItemAmountFollowsTheRandomFactorAndTheEspTerm) {
     }
     menu().UseItemEffect(1);
     // RecalcPartyStats rebuilds word 3 from the base word: only the current HP is read.
-    EXPECT_EQ(Data().Members[1][kMemberHp], c.want_hp);
+    EXPECT_EQ(Data().Members[1][member_word::kHp], c.want_hp);
   }
 }
 
@@ -433,6 +433,31 @@ TEST_F(MenuRules, SortingAndSavingSoundTheirRows) {
   Step(Press(kMenuDecide));
   EXPECT_EQ(menu().state, kMenuStateSaveList);
   EXPECT_EQ(datatest::Sounds, std::vector<int>{7});
+}
+
+// Button 7 on the equipment or ESP slots takes the slot off, into the bag or the stock,
+// and sounds row 5.
+TEST_F(MenuRules, TakingASlotOffSoundsRowFive) {
+  for (const bool esp : {false, true}) {
+    SCOPED_TRACE(esp ? "an ESP into the stock" : "an item into the bag");
+    StartCase();
+    AddMember(0, 0, 10, 50);
+    const uint16_t id = esp ? 7 : 5;
+    SetItem(Data(), id, esp ? 301 : 1);
+    Data().Equipment[0][2] = {id, static_cast<uint16_t>(esp ? 0xFFC0 : 3)};
+    menu().state = esp ? kMenuStateEspSlots : kMenuStateEquipSlots, menu().page = kMenuPageMember;
+    menu().member_cursor = 0, menu().slot_cursor[0] = 2;
+    datatest::Sounds.clear();
+    Step(Press(kMenuDescribe));
+    EXPECT_EQ(Data().Equipment[0][2], (ItemStack{0, 0}));
+    if (esp) {
+      EXPECT_EQ(Data().AbilityStock[0], (ItemStack{7, 1}));
+    } else {
+      EXPECT_EQ(Data().ItemBag[0], (ItemStack{5, 3}));
+    }
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{5});
+    EXPECT_EQ(menu().state, esp ? kMenuStateEspSlots : kMenuStateEquipSlots);
+  }
 }
 
 TEST_F(MenuRules, LastEntryWithPageDownHeldOpensTheLoadList) {
@@ -557,9 +582,11 @@ TEST_F(MenuRules, TeleportToAFreePointIsRefusedAndRegisteringRecords) {
   EXPECT_EQ(datatest::Popups.back(), "1ばんに＿とうろくしました。");
 }
 
-// A point read from a save may name a map with no file, or a tile off the map: the jump
-// is refused as for a free point, and the party stays where it is.
-TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
+// A jump to a point on a map the field can enter sounds row 6 and leaves the menu for that
+// map. A point read from a save may name a map with no file, or a tile off the map: the
+// jump is refused as for a free point, and the party stays where it is.
+TEST_F(MenuRules, TeleportEntersAPointsMapAndRefusesOneTheFieldCannotEnter) {
+  WireField();  // the menu opens maps through the real field
   std::filesystem::create_directories("map");
   MapFileImage town;
   const std::vector<uint8_t> bytes = SerializeMapFile(town);
@@ -576,10 +603,12 @@ TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
   const struct {
     const char* what;
     LongJumpPoint point;
+    bool enters;
   } cases[] = {
-      {"a map with no file", {40, 3, 3, {}}},     {"a map with no name", {41, 3, 3, {}}},
-      {"an area past the list", {512, 3, 3, {}}}, {"a tile off the map", {34, 0xFFFF, 0xFFFF, {}}},
-      {"a column off the map", {34, 256, 3, {}}}, {"a row off the map", {34, 3, 256, {}}},
+      {"a map with no file", {40, 3, 3, {}}, false},     {"a map with no name", {41, 3, 3, {}}, false},
+      {"an area past the list", {512, 3, 3, {}}, false}, {"a tile off the map", {34, 0xFFFF, 0xFFFF, {}}, false},
+      {"a column off the map", {34, 256, 3, {}}, false}, {"a row off the map", {34, 3, 256, {}}, false},
+      {"a point on the map", {34, 5, 7, {}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -589,6 +618,16 @@ TEST_F(MenuRules, TeleportToAPointTheFieldCannotEnterIsRefused) {
     menu().state = kMenuStateJumpPoints, menu().page = kMenuPageJump, menu().jump_mode = 0, menu().shake = 0;
     datatest::Sounds.clear();
     Step(Press(kMenuDecide));
+    if (c.enters) {
+      EXPECT_EQ(datatest::Sounds, std::vector<int>{6});
+      EXPECT_EQ(menu().state, kMenuStateMain);
+      EXPECT_EQ(menu().page, kMenuPageMain);
+      EXPECT_EQ(GameMode, MODE_FIELD);
+      EXPECT_EQ(Data().Scalars[kScalarCurrentMap], 34u);
+      EXPECT_EQ(TheField.PlayerTileX(), 5);
+      EXPECT_EQ(TheField.PlayerTileY(), 7);
+      continue;
+    }
     EXPECT_EQ(menu().shake, kShakeFrames);
     EXPECT_EQ(menu().state, kMenuStateJumpPoints);
     EXPECT_EQ(GameMode, MODE_MENU);
@@ -613,9 +652,9 @@ TEST_F(MenuRules, LoadListRefusesAnEmptySlotAndCancelGoesToTheTitle) {
   EXPECT_EQ(GameMode, MODE_TITLE);
 }
 
-// A slot listed as used whose file is gone: the load fails with its pop-up. From the
-// menu of a running game the player is back in the field; from the title's CONTINUE,
-// back at the title.
+// A slot listed as used whose file is gone: the decide on it sounds row 3, then the load
+// fails with its pop-up. From the menu of a running game the player is back in the field;
+// from the title's CONTINUE, back at the title.
 TEST_F(MenuRules, FailedLoadKeepsARunningGameAndSendsTheTitlesListBack) {
   for (bool from_title : {false, true}) {
     SCOPED_TRACE(from_title ? "from the title" : "from the menu");
@@ -633,7 +672,9 @@ TEST_F(MenuRules, FailedLoadKeepsARunningGameAndSendsTheTitlesListBack) {
     }
     menu().save_cursor = 2;
     datatest::Popups.clear();
+    datatest::Sounds.clear();
     Step(Press(kMenuDecide));
+    EXPECT_EQ(datatest::Sounds, std::vector<int>{3});
     EXPECT_EQ(datatest::Popups.size(), 1u) << "the failure pop-up";
     EXPECT_EQ(GameMode, from_title ? MODE_TITLE : MODE_FIELD);
     EXPECT_EQ(Data().Scalars[kScalarMoney], 1234u) << "the game is as it was";

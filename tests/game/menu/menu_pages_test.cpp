@@ -130,9 +130,9 @@ class MenuPagesTest : public windowtest::WindowTest {
   static FieldMenu& menu() { return TheFieldMenu; }
   static void AddMember(int m, int id, int graphic = 34) {
     PartyMember& p = TheGameData().Members[m];
-    p[kMemberPresent] = 1;
-    p[kMemberId] = id;
-    p[kMemberFieldGraphic] = graphic;
+    p[member_word::kPresent] = 1;
+    p[member_word::kId] = id;
+    p[member_word::kFieldGraphic] = graphic;
   }
   // Named graph draws are recorded (brightness and blend with them) instead of done.
   void RecordNamed() {
@@ -163,9 +163,9 @@ TEST_F(MenuPagesTest, MainPageShowsMembersValuesAndCounters) {
   GameData& d = TheGameData();
   AddMember(0, 0);
   AddMember(2, 2);
-  d.Members[0][kMemberHp] = 123456, d.Members[0][kMemberMaxHp] = 150000;  // both shown as 99999
-  d.Members[0][kMemberPp] = 12, d.Members[0][kMemberMaxPp] = 40;
-  d.Members[2][kMemberHp] = 7, d.Members[2][kMemberMaxHp] = 80;
+  d.Members[0][member_word::kHp] = 123456, d.Members[0][member_word::kMaxHp] = 150000;  // both shown as 99999
+  d.Members[0][member_word::kPp] = 12, d.Members[0][member_word::kMaxPp] = 40;
+  d.Members[2][member_word::kHp] = 7, d.Members[2][member_word::kMaxHp] = 80;
   d.Status[2][kStatusParalysed] = 1, d.Status[2][kStatusBlind] = 1;
   d.Scalars[kScalarMoney] = 12345678;
   d.Scalars[kScalarStepCount] = 42;
@@ -311,10 +311,10 @@ TEST_F(MenuPagesTest, MemberPageShowsValuesAndSlots) {
   GameData& d = TheGameData();
   AddMember(1, 1);
   PartyMember& p = d.Members[1];
-  p[kMemberEspLevel] = 3;
-  p[kMemberHp] = 75, p[kMemberMaxHp] = 80;
-  p[kMemberAttack] = 12345;
-  p[kMemberAttack + 3] = 8;
+  p[member_word::kEspLevel] = 3;
+  p[member_word::kHp] = 75, p[member_word::kMaxHp] = 80;
+  p[member_word::kAttack] = 12345;
+  p[member_word::kAttack + 3] = 8;
   d.Equipment[1][0] = {5, 3};
   d.Equipment[1][7] = {6, kAbilityCount};
   d.Equipment[1][10] = {6, kDashCount};
@@ -541,7 +541,7 @@ TEST_F(MenuPagesTest, ButtonSevenDescribesTheItemUnderTheCursor) {
 
 TEST_F(MenuPagesTest, ItemTargetPageLiesOverTheFrozenScreen) {
   AddMember(1, 1);
-  TheGameData().Members[1][kMemberHp] = 30, TheGameData().Members[1][kMemberMaxHp] = 75;
+  TheGameData().Members[1][member_word::kHp] = 30, TheGameData().Members[1][member_word::kMaxHp] = 75;
   names = {{ScreenCopyGraph, "frozen"}};
   menu().page = kMenuPageItemTarget, menu().state = kMenuStateItemTarget;
   RecordNamed();

@@ -61,8 +61,8 @@ TEST_F(FullValuesItemTest, APpDrinkAtFullPpIsUsedUpWithItsMessage) {
   TheField.SetPlayerTile(115, 132);
   TheField.SetMapDisplayName("まち");
   d.ItemBag[0] = {kPpDrink, 2};
-  ASSERT_EQ(d.Members[0][kMemberPp], d.Members[0][kMemberMaxPp]);
-  const int32_t pp = d.Members[0][kMemberPp];
+  ASSERT_EQ(d.Members[0][member_word::kPp], d.Members[0][member_word::kMaxPp]);
+  const int32_t pp = d.Members[0][member_word::kPp];
   ASSERT_EQ(d.SaveGame(0), 0);
 
   ASSERT_EQ(run_.Run(dir_.File("use.input"), "260", 400), 0);
@@ -77,7 +77,7 @@ TEST_F(FullValuesItemTest, APpDrinkAtFullPpIsUsedUpWithItsMessage) {
   ASSERT_EQ(saved.LoadGame(0), 0);
   EXPECT_EQ(saved.ItemBag[0].id, kPpDrink);
   EXPECT_EQ(saved.ItemBag[0].count, 1) << "one drink used up";
-  EXPECT_EQ(saved.Members[0][kMemberPp], pp);
+  EXPECT_EQ(saved.Members[0][member_word::kPp], pp);
 }
 
 }  // namespace
