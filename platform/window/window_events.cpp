@@ -96,6 +96,7 @@ void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: UserCloseAll(); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+    case SDL_SYSWMEVENT: internal::TakeFocusOnClick(e.syswm.msg); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       uint32_t vk = VirtualKeyOf(e.key.keysym.sym);
@@ -132,6 +133,8 @@ void PollEvents() {
   if (g_source) {
     g_source();
   } else if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    // The X server's own events too: a click's time is only in them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Translate(e);
     KeepFullScreenCorners();

@@ -8,6 +8,8 @@
 
 #include "platform/window/window.h"
 
+struct SDL_SysWMmsg;
+
 namespace plat::window::internal {
 
 // Starts SDL's video (once), leaving the screen saver alone; false when it cannot.
@@ -34,6 +36,10 @@ void KeepFullScreenCorners();
 // its size), and gives the window's depth in its frame it went by; nullopt when the video
 // is not X11.
 std::optional<Point> AskX11Place(SDL_Window* sdl, Rect place);
+
+// An X server's event as SDL hands it on: a click on a full-screen window without the
+// keyboard focus gives it the focus.
+void TakeFocusOnClick(const SDL_SysWMmsg* msg);
 
 // Queue: drops every posted message of a window being destroyed.
 void DropMessagesOf(WindowHandle window);

@@ -1,7 +1,8 @@
 // The game on a desktop: the real nightloom on an X server of the test's own (Xvfb), bare
 // or under a window manager (twm, which frames windows and knows nothing of full screen;
 // openbox, which does), on the real clock, with the test as a second X client that takes
-// the focus, moves the game's window and closes it as a player would.
+// the focus, moves and resizes the game's window, moves the pointer, clicks and closes the
+// window as a player would.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -185,6 +186,17 @@ class Desktop {
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
   }
+  // A click that reaches the game before a later change of focus to the test's window, but
+  // that the game can act on only after it: the server waits for the test while both happen.
+  void ClickBeforeTheFocusGoes() {
+    XGrabServer(display_);
+    Click();
+    usleep(20000);
+    TakeFocus();
+    XUngrabServer(display_);
+    XSync(display_, False);
+  }
+  Window FocusTaker() const { return focus_taker_; }
   // The window with the keyboard focus (None, PointerRoot or a window).
   Window Focus() {
     Window focus = 0;
@@ -832,7 +844,8 @@ INSTANTIATE_TEST_SUITE_P(Managers, FullScreenFocusTest,
 // from under it (under twm that loses the focus for good: the window is put back over the
 // pointer, which then never enters it; elsewhere the test's own window takes the focus).
 // Pointer moves over the whole display and to its corners leave the game inactive, drawing
-// nothing; a click on it and it draws again.
+// nothing, and so does a click that came before a later change of focus to another window;
+// a click on it and it draws again.
 TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothingElseDoes) {
   Game game(dir_, {{0, 0}, {1, 1}}, "");
   desktop_->Pointer(30, 30);
@@ -851,7 +864,10 @@ TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothi
   EXPECT_TRUE(WaitUntil([&] { return desktop_->TopLevelMoved(top, rest.x, rest.y); }, 1000) || !moves_happen)
       << "the move took the window from under the pointer";
   ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000)) << desktop_->GeometryOf(w);
-  if (!WaitUntil([&] { return game.LineCount(kInactiveLine) > inactive; }, 2000)) {
+  if (GetParam().program != nullptr && std::string(GetParam().program) == "twm") {
+    ASSERT_TRUE(WaitUntil([&] { return game.LineCount(kInactiveLine) > inactive; }, kEventTime))
+        << "the move took the focus away";
+  } else {
     ASSERT_TRUE(FocusAway(game));
   }
   usleep(500000);
@@ -863,6 +879,12 @@ TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothi
   usleep(1000000);
   EXPECT_EQ(game.LastFrame(), stopped) << "the game drew without the focus";
   EXPECT_NE(desktop_->Focus(), w) << "the game took the focus without a click";
+
+  // The focus the player gave another window after a click stays there.
+  desktop_->ClickBeforeTheFocusGoes();
+  usleep(1000000);
+  EXPECT_EQ(game.LastFrame(), stopped) << "a click older than the change of focus activated the game";
+  EXPECT_EQ(desktop_->Focus(), desktop_->FocusTaker());
 
   const size_t active = game.LineCount(kActiveLine);
   desktop_->Click();
