@@ -10,6 +10,12 @@
 #include <SDL_syswm.h>
 
 namespace plat::window::internal {
+namespace {
+
+// Xlib's own handler ends the program on any error.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 void TakeFocusOnClick(const SDL_SysWMmsg* msg) {
   if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != ButtonPress) return;
@@ -28,8 +34,11 @@ void TakeFocusOnClick(const SDL_SysWMmsg* msg) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     if (focus == click.window) return;
+    // A window hidden since the click cannot take the focus; the server says so by an error.
+    const auto handler = XSetErrorHandler(IgnoreXError);
     XSetInputFocus(display, click.window, RevertToParent, click.time);
-    XFlush(display);
+    XSync(display, False);
+    XSetErrorHandler(handler);
     return;
   }
 }

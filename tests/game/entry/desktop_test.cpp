@@ -197,6 +197,18 @@ class Desktop {
     XSync(display_, False);
   }
   Window FocusTaker() const { return focus_taker_; }
+  // A click that the game reads only after its window was hidden.
+  void ClickBeforeTheWindowGoes(Window game) {
+    XGrabServer(display_);
+    Click();
+    XUnmapWindow(display_, game);
+    XUngrabServer(display_);
+    XSync(display_, False);
+  }
+  void Show(Window game) {
+    XMapWindow(display_, game);
+    XSync(display_, False);
+  }
   // The window with the keyboard focus (None, PointerRoot or a window).
   Window Focus() {
     Window focus = 0;
@@ -844,8 +856,9 @@ INSTANTIATE_TEST_SUITE_P(Managers, FullScreenFocusTest,
 // from under it (under twm that loses the focus for good: the window is put back over the
 // pointer, which then never enters it; elsewhere the test's own window takes the focus).
 // Pointer moves over the whole display and to its corners leave the game inactive, drawing
-// nothing, and so does a click that came before a later change of focus to another window;
-// a click on it and it draws again.
+// nothing, and so do a click that came before a later change of focus to another window
+// and one that came before the window was hidden (which ends nothing either); a click on
+// it and it draws again.
 TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothingElseDoes) {
   Game game(dir_, {{0, 0}, {1, 1}}, "");
   desktop_->Pointer(30, 30);
@@ -871,7 +884,7 @@ TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothi
     ASSERT_TRUE(FocusAway(game));
   }
   usleep(500000);
-  const int stopped = game.LastFrame();
+  int stopped = game.LastFrame();
   for (const auto& [x, y] : {std::pair{320, 240}, {0, 0}, {639, 0}, {639, 479}, {0, 479}, {100, 100}}) {
     desktop_->Pointer(x, y);
     usleep(200000);
@@ -885,6 +898,21 @@ TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothi
   usleep(1000000);
   EXPECT_EQ(game.LastFrame(), stopped) << "a click older than the change of focus activated the game";
   EXPECT_EQ(desktop_->Focus(), desktop_->FocusTaker());
+
+  // A click that came before the window was hidden cannot give it the focus, and ends
+  // nothing. Shown again, the window may get the focus from the manager (openbox gives it),
+  // and is then left without it once more.
+  const size_t activations = game.LineCount(kActiveLine);
+  desktop_->ClickBeforeTheWindowGoes(w);
+  EXPECT_EQ(game.Exit(1000), std::nullopt) << "the game ended";
+  desktop_->Show(w);
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000)) << desktop_->GeometryOf(w);
+  usleep(500000);
+  if (game.LineCount(kActiveLine) > activations) {
+    ASSERT_TRUE(FocusAway(game));
+  }
+  usleep(500000);
+  stopped = game.LastFrame();
 
   const size_t active = game.LineCount(kActiveLine);
   desktop_->Click();
