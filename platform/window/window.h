@@ -40,6 +40,10 @@
 //   A caption (kWsCaption) gives an SDL window with decorations; a window without
 //   caption and with kWsExTopmost becomes SDL's full-screen-desktop window, first moved
 //   and sized over the display it is on (a server without a window manager does neither).
+//   On X11 it is put back at its display's corner and size after a move or resize from
+//   outside (a bounded number of requests per change: window_corner_keeper.h); its
+//   procedure sees neither. A click on it while it lacks the keyboard focus takes the
+//   focus, as of the click's time; nothing else does.
 // - The cursor shows while the ShowCursor display count is >= 0 and the cursor shape
 //   set last is not Cursor::None.
 // - Regions are kept per window and can be read back; Linux windows stay rectangular.

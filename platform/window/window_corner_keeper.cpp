@@ -13,23 +13,24 @@ bool Within(int64_t miss, int32_t depth) { return std::llabs(miss) <= std::llabs
 
 }  // namespace
 
-void CornerKeeper::Begin(Point corner, uint64_t now) {
+void CornerKeeper::Begin(Rect display, uint64_t now) {
   *this = CornerKeeper{};
   active_ = true;
-  corner_ = corner;
+  display_ = display;
+  at_ = display;
   last_request_ = now;
 }
 
-bool CornerKeeper::Moved(Point at, uint64_t now) {
+bool CornerKeeper::Moved(Rect at, uint64_t now) {
   if (!active_) return false;
   last_move_ = now;
   at_ = at;
   if (answer_pending_) {
     answer_pending_ = false;
-    const int64_t mx = int64_t{at.x} - asked_.x, my = int64_t{at.y} - asked_.y;
+    const int64_t mx = int64_t{at.left} - asked_.x, my = int64_t{at.top} - asked_.y;
     if (Within(mx, depth_.x) && Within(my, depth_.y)) shift_ = Point{Coordinate(mx), Coordinate(my)};
   }
-  if (at == corner_) {
+  if (at == display_) {
     held_ = false;
     return false;
   }
@@ -43,7 +44,7 @@ bool CornerKeeper::Moved(Point at, uint64_t now) {
 }
 
 bool CornerKeeper::Due(uint64_t now) {
-  if (answer_pending_ && !(at_ == corner_) && now - last_request_ > kAnswerWait &&
+  if (answer_pending_ && !(at_ == display_) && now - last_request_ > kAnswerWait &&
       exchange_requests_ < kExchangeRequests) {
     answer_pending_ = false;
     shift_ = Point{};
@@ -56,12 +57,14 @@ bool CornerKeeper::Due(uint64_t now) {
   return Ask(now);
 }
 
-Point CornerKeeper::Target() const {
-  return Point{Coordinate(int64_t{corner_.x} - shift_.x), Coordinate(int64_t{corner_.y} - shift_.y)};
+Rect CornerKeeper::Target() const {
+  const int32_t x = Coordinate(int64_t{display_.left} - shift_.x), y = Coordinate(int64_t{display_.top} - shift_.y);
+  return Rect{x, y, x + (display_.right - display_.left), y + (display_.bottom - display_.top)};
 }
 
 void CornerKeeper::Asked(Point depth) {
-  asked_ = Target();
+  const Rect target = Target();
+  asked_ = Point{target.left, target.top};
   depth_ = depth;
   answer_pending_ = true;
 }

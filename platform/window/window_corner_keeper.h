@@ -1,7 +1,9 @@
-// Keeps a full-screen window at its display's corner against moves from outside, without
-// an endless exchange of moves with a window manager that places the window again.
+// Keeps a full-screen window at its display's corner and size against moves and resizes
+// from outside, without an endless exchange of requests with a window manager that places
+// or sizes the window again. A move below is any change of the window's place, size or both.
 //
-// Each move away from the corner is answered by one request for the corner. A move that
+// Each move away from the display is answered by one request for the corner and the
+// display's size, made once the move's place and size are both known. A move that
 // comes within kAnswerSpan of the last request may be the manager's answer to it, so it
 // belongs to that request's exchange, and an exchange gets at most kExchangeRequests
 // requests as the moves come. When it has had them, the window is left alone until nothing
@@ -34,16 +36,16 @@ class CornerKeeper {
   static constexpr uint64_t kAnswerWait = 1000;  // ms
   static constexpr int kExchangeRequests = 6;
 
-  // Full screen began at `now` (ms), the window asked to be at `corner`.
-  void Begin(Point corner, uint64_t now);
+  // Full screen began at `now` (ms), the window asked to cover `display`.
+  void Begin(Rect display, uint64_t now);
   // Full screen ended: nothing more is asked.
   void End() { *this = CornerKeeper{}; }
-  // The window's picture was seen at `at`: whether to ask for the corner now.
-  bool Moved(Point at, uint64_t now);
+  // The window's picture was seen covering `at`: whether to ask for the display now.
+  bool Moved(Rect at, uint64_t now);
   // Called now and then: whether the request held back until the moves stopped is due.
   bool Due(uint64_t now);
-  // Where to ask for the picture to be, after Moved or Due said to ask.
-  Point Target() const;
+  // Where to ask for the picture to be, and its size, after Moved or Due said to ask.
+  Rect Target() const;
   // The request was made; the window lay `depth` inside its frame's outer corner then.
   void Asked(Point depth);
 
@@ -51,8 +53,8 @@ class CornerKeeper {
   bool Ask(uint64_t now);
 
   bool active_ = false;
-  Point corner_;
-  Point at_;
+  Rect display_;
+  Rect at_;
   Point shift_;  // how far the manager's answers missed the place asked for
   Point asked_, depth_;
   bool answer_pending_ = false;

@@ -65,8 +65,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE: UserClose(w); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: UserFocus(w, true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: UserFocus(w, false); break;
-    // A full-screen SDL window covers its display, whatever size the window has; it only
-    // has to start at the display's corner.
+    // A full-screen window is kept at its display's corner and size by the platform; its
+    // procedure sees neither.
     case SDL_WINDOWEVENT_MOVED:
       if (CoversDisplay(w)) {
         internal::FullScreenMoved(w, e.data1, e.data2);
@@ -75,7 +75,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
       }
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (!CoversDisplay(w)) UserResize(w, e.data1, e.data2, false);
+      if (CoversDisplay(w)) {
+        internal::FullScreenResized(w, e.data1, e.data2);
+      } else {
+        UserResize(w, e.data1, e.data2, false);
+      }
       break;
     case SDL_WINDOWEVENT_MAXIMIZED: {
       int cw = 0, ch = 0;
@@ -92,6 +96,7 @@ void Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: UserCloseAll(); break;
     case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+    case SDL_SYSWMEVENT: internal::TakeFocusOnClick(e.syswm.msg); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       uint32_t vk = VirtualKeyOf(e.key.keysym.sym);
@@ -128,6 +133,8 @@ void PollEvents() {
   if (g_source) {
     g_source();
   } else if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    // The X server's own events too: a click's time is only in them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Translate(e);
     KeepFullScreenCorners();

@@ -47,7 +47,11 @@ struct WindowRecord {
   bool sdl_visible = false;
   bool sdl_bordered = true;
   bool sdl_fullscreen = false;
-  CornerKeeper corner;  // keeps the full-screen window at its display's corner
+  CornerKeeper corner;  // keeps the full-screen window at its display's corner and size
+  // Where the full-screen window's picture is and how large, as the X server last said, and
+  // whether that changed since the keeper last looked.
+  Rect picture;
+  bool picture_changed = false;
 };
 
 }  // namespace internal
@@ -126,7 +130,9 @@ void SyncSdl(WindowRecord& w) {
     if (cover) CoverDisplay(w.sdl, bounds);
     w.sdl_fullscreen = fullscreen;
     if (cover) {
-      w.corner.Begin(Point{bounds.x, bounds.y}, SDL_GetTicks64());
+      w.picture = Rect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+      w.picture_changed = false;
+      w.corner.Begin(w.picture, SDL_GetTicks64());
     } else {
       w.corner.End();
     }
@@ -155,7 +161,7 @@ void SyncSdl(WindowRecord& w) {
 }
 
 void AskForCorner(WindowRecord& w) {
-  if (const auto depth = internal::AskX11Corner(w.sdl, w.corner.Target())) w.corner.Asked(*depth);
+  if (const auto depth = internal::AskX11Place(w.sdl, w.corner.Target())) w.corner.Asked(*depth);
 }
 
 // Moves or sizes a window and tells its procedure what changed.
@@ -214,14 +220,30 @@ std::vector<WindowHandle> LiveWindows() {
 
 void FullScreenMoved(WindowHandle window, int32_t x, int32_t y) {
   WindowRecord* w = Find(window);
-  if (w == nullptr || w->sdl == nullptr) return;
-  if (w->corner.Moved(Point{x, y}, SDL_GetTicks64())) AskForCorner(*w);
+  if (w == nullptr) return;
+  w->picture = Rect{x, y, x + (w->picture.right - w->picture.left), y + (w->picture.bottom - w->picture.top)};
+  w->picture_changed = true;
 }
 
+void FullScreenResized(WindowHandle window, int32_t width, int32_t height) {
+  WindowRecord* w = Find(window);
+  if (w == nullptr) return;
+  w->picture.right = w->picture.left + width;
+  w->picture.bottom = w->picture.top + height;
+  w->picture_changed = true;
+}
+
+// One change from outside may come as a move and a resize: the keeper sees them together,
+// so that it answers them with one request.
 void KeepFullScreenCorners() {
+  const uint64_t now = SDL_GetTicks64();
   for (WindowRecord& w : g_windows) {
     if (w.handle == 0 || w.sdl == nullptr || !w.sdl_fullscreen) continue;
-    if (w.corner.Due(SDL_GetTicks64())) AskForCorner(w);
+    if (w.picture_changed) {
+      w.picture_changed = false;
+      if (w.corner.Moved(w.picture, now)) AskForCorner(w);
+    }
+    if (w.corner.Due(now)) AskForCorner(w);
   }
 }
 

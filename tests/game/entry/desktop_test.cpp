@@ -1,7 +1,8 @@
 // The game on a desktop: the real nightloom on an X server of the test's own (Xvfb), bare
 // or under a window manager (twm, which frames windows and knows nothing of full screen;
 // openbox, which does), on the real clock, with the test as a second X client that takes
-// the focus, moves the game's window and closes it as a player would.
+// the focus, moves and resizes the game's window, moves the pointer, clicks and closes the
+// window as a player would.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -164,6 +165,57 @@ class Desktop {
     XMoveWindow(display_, game, x, y);
     XSync(display_, False);
   }
+  // As a script's resize would, with a move too when `move` is set: the client asks for a
+  // size (and a place).
+  void Resize(Window game, int x, int y, int width, int height, bool move) {
+    if (move) {
+      XMoveResizeWindow(display_, game, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    } else {
+      XResizeWindow(display_, game, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+    XSync(display_, False);
+  }
+  // The player's mouse: the pointer to (x, y) on the display, and a click of the left
+  // button where it is (real device events, as XTest makes them).
+  void Pointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+  }
+  void Click() {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // A click that reaches the game before a later change of focus to the test's window, but
+  // that the game can act on only after it: the server waits for the test while both happen.
+  void ClickBeforeTheFocusGoes() {
+    XGrabServer(display_);
+    Click();
+    usleep(20000);
+    TakeFocus();
+    XUngrabServer(display_);
+    XSync(display_, False);
+  }
+  Window FocusTaker() const { return focus_taker_; }
+  // A click that the game reads only after its window was hidden.
+  void ClickBeforeTheWindowGoes(Window game) {
+    XGrabServer(display_);
+    Click();
+    XUnmapWindow(display_, game);
+    XUngrabServer(display_);
+    XSync(display_, False);
+  }
+  void Show(Window game) {
+    XMapWindow(display_, game);
+    XSync(display_, False);
+  }
+  // The window with the keyboard focus (None, PointerRoot or a window).
+  Window Focus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+  }
   // The close button: the manager's (or anyone's) delete request.
   void Close(Window game) {
     XEvent e{};
@@ -193,10 +245,21 @@ class Desktop {
       w = parent;
     }
   }
-  // Reports each change of place of `top` (the frame) from now on, to TopLevelMoved.
+  // Reports each change of place or size of `top` (the frame) or of the game's window from
+  // now on, to TopLevelMoved and Resized.
   void Watch(Window top) {
     XSelectInput(display_, top, StructureNotifyMask);
     XSync(display_, False);
+  }
+  // Whether `w` has been given any size but width x height since the last call (Watch(w)
+  // first).
+  bool Resized(Window w, int width, int height) {
+    bool resized = false;
+    XEvent e;
+    while (XCheckTypedWindowEvent(display_, w, ConfigureNotify, &e)) {
+      resized = resized || e.xconfigure.width != width || e.xconfigure.height != height;
+    }
+    return resized;
   }
   // Whether `top` has been put anywhere but `rest` since the last call.
   bool TopLevelMoved(Window top, int rest_x, int rest_y) {
@@ -645,9 +708,79 @@ TEST_P(FullScreenPlaceTest, FullScreenGoesBackToTheCornerAfterEveryMoveFromOutsi
   EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
 }
 
+// Resizes from outside, smaller and larger than the display, alone and with a move: after
+// each the window covers the display from its corner again, and stays so. A bare server and
+// twm let every resize happen, which the test sees by the window's size; openbox keeps a
+// full-screen window's size itself.
+TEST_P(FullScreenPlaceTest, FullScreenTakesTheDisplayAgainAfterEveryResizeFromOutside) {
+  Game game(dir_, {{0, 0}, {1, 1}}, "");
+  const Window w = StartGame(game, 30);
+  ASSERT_NE(w, 0u);
+  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime)) << desktop_->GeometryOf(w);
+  desktop_->Watch(w);
+  const bool resizes_happen = GetParam().program == nullptr || std::string(GetParam().program) == "twm";
+  const auto covers_the_display = [&] { return desktop_->GeometryOf(w) == corner; };
+
+  struct Change {
+    int x, y, width, height;
+    bool move;
+  };
+  const Change changes[] = {
+      {0, 0, 500, 400, false},    {0, 0, 1200, 900, false},    {0, 0, 640, 300, false},
+      {200, 150, 500, 400, true}, {-40, -30, 1200, 900, true},
+  };
+  int seen_resized = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.move ? " moved" : ""));
+    desktop_->Resize(w, c.x, c.y, c.width, c.height, c.move);
+    if (WaitUntil([&] { return desktop_->Resized(w, kDisplayWidth, kDisplayHeight); }, 1000)) ++seen_resized;
+    ASSERT_TRUE(WaitUntil(covers_the_display, 5000)) << desktop_->GeometryOf(w);
+    usleep(400000);
+    ASSERT_EQ(desktop_->GeometryOf(w), corner) << "stayed put";
+  }
+  if (resizes_happen) {
+    EXPECT_EQ(seen_resized, 5) << "each resize took the window off the display's size";
+  }
+
+  ASSERT_TRUE(FocusAway(game));
+  ExpectCoversTheDisplay(game, w);
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
+}
+
 class FullScreenFightTest : public OnDesktop {
  protected:
   void SetUp() override { Up(nullptr); }
+  // The game's window at the display's corner, covering it; 0 when it never got there.
+  Window StartAtTheCorner(Game& game) {
+    const Window w = StartGame(game, 30);
+    if (w == 0 || !WaitUntil([&] { return desktop_->GeometryOf(w) == kCovering; }, kEventTime)) return 0;
+    return w;
+  }
+  // The test as the window manager for four seconds, answering each request of the game's
+  // window to be placed with `answer` (given the request and its number, from 1): how many
+  // requests came, and whether the last came in the first two seconds.
+  struct Exchange {
+    int requests = 0;
+    bool ended = true;
+  };
+  Exchange Manage(Window w, const std::function<void(const XConfigureRequestEvent&, int)>& answer) {
+    Exchange exchange;
+    int64_t last = 0;
+    const int64_t end = NowMs() + 4000;
+    while (NowMs() < end) {
+      const auto request = desktop_->TakePlaceRequest(end - NowMs());
+      if (!request) break;
+      if (request->window != w) continue;
+      last = NowMs();
+      answer(*request, ++exchange.requests);
+    }
+    exchange.ended = last < end - 2000;
+    return exchange;
+  }
+
+  static constexpr Desktop::Geometry kCovering{0, 0, kDisplayWidth, kDisplayHeight, true};
 };
 
 // The test as a window manager that answers each request of the game's full-screen window
@@ -657,35 +790,135 @@ class FullScreenFightTest : public OnDesktop {
 // no longer managing) is put right again.
 TEST_F(FullScreenFightTest, AManagerThatPlacesTheWindowAgainGetsAFewRequestsAndNoEndlessExchange) {
   Game game(dir_, {{0, 0}, {1, 1}}, "");
-  const Window w = StartGame(game, 30);
+  const Window w = StartAtTheCorner(game);
   ASSERT_NE(w, 0u);
-  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
-  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime));
   ASSERT_TRUE(desktop_->BecomeManager());
   desktop_->Move(w, 30, 20);
-
-  int requests = 0;
-  int64_t last = 0;
-  const int64_t end = NowMs() + 4000;
-  while (NowMs() < end) {
-    const auto request = desktop_->TakePlaceRequest(end - NowMs());
-    if (!request) break;
-    if (request->window != w) continue;
-    ++requests;
-    last = NowMs();
-    desktop_->Move(w, request->x, request->y);
-    desktop_->Move(w, requests % 2 == 0 ? 30 : 40, 20);
-  }
-  EXPECT_GE(requests, 1) << "the game asked for the corner";
-  EXPECT_LE(requests, 8) << "requests for the corner";
-  EXPECT_LT(last, end - 2000) << "the last request came " << end - last << " ms before the end";
+  const Exchange exchange = Manage(w, [&](const XConfigureRequestEvent& request, int n) {
+    desktop_->Move(w, request.x, request.y);
+    desktop_->Move(w, n % 2 == 0 ? 30 : 40, 20);
+  });
+  EXPECT_GE(exchange.requests, 1) << "the game asked for the corner";
+  EXPECT_LE(exchange.requests, 8) << "requests for the corner";
+  EXPECT_TRUE(exchange.ended) << "the requests went on";
   const int frame = game.LastFrame();
   EXPECT_TRUE(game.WaitForFrame(frame + 10, kEventTime)) << "the game draws on";
 
   desktop_->StopManaging();
   desktop_->Move(w, 50, 40);
-  EXPECT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == kCovering; }, 5000))
       << "a move from outside after the exchange: " << desktop_->GeometryOf(w);
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
+}
+
+// The same for the size: after a resize from outside, a manager that answers each request
+// for the display's corner and size by putting the window at the corner with a size of its
+// own, two sizes taking turns, gets a few requests and no endless exchange; a resize from
+// outside after that is put right again.
+TEST_F(FullScreenFightTest, AManagerThatSizesTheWindowAgainGetsAFewRequestsAndNoEndlessExchange) {
+  Game game(dir_, {{0, 0}, {1, 1}}, "");
+  const Window w = StartAtTheCorner(game);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(desktop_->BecomeManager());
+  desktop_->Resize(w, 0, 0, 500, 400, false);
+  const Exchange exchange = Manage(w, [&](const XConfigureRequestEvent& request, int n) {
+    EXPECT_EQ(request.width, kDisplayWidth);
+    EXPECT_EQ(request.height, kDisplayHeight);
+    desktop_->Resize(w, request.x, request.y, n % 2 == 0 ? 500 : 520, 400, true);
+  });
+  EXPECT_GE(exchange.requests, 1) << "the game asked for the display's size";
+  EXPECT_LE(exchange.requests, 8) << "requests for the display's size";
+  EXPECT_TRUE(exchange.ended) << "the requests went on";
+  const int frame = game.LastFrame();
+  EXPECT_TRUE(game.WaitForFrame(frame + 10, kEventTime)) << "the game draws on";
+
+  desktop_->StopManaging();
+  desktop_->Resize(w, 0, 0, 300, 200, false);
+  EXPECT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == kCovering; }, 5000))
+      << "a resize from outside after the exchange: " << desktop_->GeometryOf(w);
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
+}
+
+class FullScreenFocusTest : public OnDesktop, public ::testing::WithParamInterface<Manager> {
+ protected:
+  void SetUp() override { Up(GetParam().program); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Managers, FullScreenFocusTest,
+                         ::testing::Values(Manager{"Bare", nullptr}, Manager{"Twm", "twm"},
+                                           Manager{"Openbox", "openbox"}),
+                         Describe);
+
+// A full-screen game that lost the focus gets it back from the player's click, and from
+// nothing else. The pointer rests on the game when a move from outside takes the window
+// from under it (under twm that loses the focus for good: the window is put back over the
+// pointer, which then never enters it; elsewhere the test's own window takes the focus).
+// Pointer moves over the whole display and to its corners leave the game inactive, drawing
+// nothing, and so do a click that came before a later change of focus to another window
+// and one that came before the window was hidden (which ends nothing either); a click on
+// it and it draws again.
+TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothingElseDoes) {
+  Game game(dir_, {{0, 0}, {1, 1}}, "");
+  desktop_->Pointer(30, 30);
+  const Window w = StartGame(game, 30);
+  ASSERT_NE(w, 0u);
+  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime)) << desktop_->GeometryOf(w);
+  ASSERT_TRUE(game.WaitForFrame(game.LastFrame() + 10, kEventTime)) << "the game draws, active";
+
+  const size_t inactive = game.LineCount(kInactiveLine);
+  const Window top = desktop_->TopLevel(w);
+  const Desktop::Geometry rest = desktop_->GeometryOf(top);
+  desktop_->Watch(top);
+  desktop_->Move(w, 200, 150);
+  const bool moves_happen = GetParam().program == nullptr || std::string(GetParam().program) == "twm";
+  EXPECT_TRUE(WaitUntil([&] { return desktop_->TopLevelMoved(top, rest.x, rest.y); }, 1000) || !moves_happen)
+      << "the move took the window from under the pointer";
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000)) << desktop_->GeometryOf(w);
+  if (GetParam().program != nullptr && std::string(GetParam().program) == "twm") {
+    ASSERT_TRUE(WaitUntil([&] { return game.LineCount(kInactiveLine) > inactive; }, kEventTime))
+        << "the move took the focus away";
+  } else {
+    ASSERT_TRUE(FocusAway(game));
+  }
+  usleep(500000);
+  int stopped = game.LastFrame();
+  for (const auto& [x, y] : {std::pair{320, 240}, {0, 0}, {639, 0}, {639, 479}, {0, 479}, {100, 100}}) {
+    desktop_->Pointer(x, y);
+    usleep(200000);
+  }
+  usleep(1000000);
+  EXPECT_EQ(game.LastFrame(), stopped) << "the game drew without the focus";
+  EXPECT_NE(desktop_->Focus(), w) << "the game took the focus without a click";
+
+  // The focus the player gave another window after a click stays there.
+  desktop_->ClickBeforeTheFocusGoes();
+  usleep(1000000);
+  EXPECT_EQ(game.LastFrame(), stopped) << "a click older than the change of focus activated the game";
+  EXPECT_EQ(desktop_->Focus(), desktop_->FocusTaker());
+
+  // A click that came before the window was hidden cannot give it the focus, and ends
+  // nothing. Shown again, the window may get the focus from the manager (openbox gives it),
+  // and is then left without it once more.
+  const size_t activations = game.LineCount(kActiveLine);
+  desktop_->ClickBeforeTheWindowGoes(w);
+  EXPECT_EQ(game.Exit(1000), std::nullopt) << "the game ended";
+  desktop_->Show(w);
+  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000)) << desktop_->GeometryOf(w);
+  usleep(500000);
+  if (game.LineCount(kActiveLine) > activations) {
+    ASSERT_TRUE(FocusAway(game));
+  }
+  usleep(500000);
+  stopped = game.LastFrame();
+
+  const size_t active = game.LineCount(kActiveLine);
+  desktop_->Click();
+  EXPECT_TRUE(WaitUntil([&] { return game.LineCount(kActiveLine) > active; }, 5000)) << "the click activated the game";
+  EXPECT_TRUE(game.WaitForFrame(stopped + 20, 5000)) << "the game draws again after frame " << stopped;
+  EXPECT_EQ(desktop_->Focus(), w);
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Exit(kEventTime), std::optional<int>(0));
 }

@@ -1,8 +1,9 @@
 // A full-screen window on an X server without a window manager, or under one that frames
-// windows but knows nothing of full screen (twm), goes only where it is asked to; SDL's own
-// move leaves a full-screen window alone, so the X server is asked directly. A manager puts
-// the frame where the window asks to be, so the request is shifted by the window's depth in
-// its frame (on a bare server the window is its own frame, and the depth 0).
+// windows but knows nothing of full screen (twm), goes only where it is asked to and keeps
+// any size it is given; SDL's own move and resize leave a full-screen window alone, so the
+// X server is asked directly. A manager puts the frame where the window asks to be, so the
+// request is shifted by the window's depth in its frame (on a bare server the window is its
+// own frame, and the depth 0).
 #include <algorithm>
 
 #include "platform/window/window_internal.h"
@@ -30,7 +31,7 @@ int Coordinate(long v) { return static_cast<int>(std::clamp<long>(v, INT16_MIN, 
 
 }  // namespace
 
-std::optional<Point> AskX11Corner(SDL_Window* sdl, Point corner) {
+std::optional<Point> AskX11Place(SDL_Window* sdl, Rect place) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
@@ -44,7 +45,9 @@ std::optional<Point> AskX11Corner(SDL_Window* sdl, Point corner) {
     return std::nullopt;
   }
   const Point depth{Coordinate(long{x} - top.x), Coordinate(long{y} - top.y)};
-  XMoveWindow(display, window, Coordinate(long{corner.x} - depth.x), Coordinate(long{corner.y} - depth.y));
+  XMoveResizeWindow(display, window, Coordinate(long{place.left} - depth.x), Coordinate(long{place.top} - depth.y),
+                    static_cast<unsigned>(std::max(1, place.right - place.left)),
+                    static_cast<unsigned>(std::max(1, place.bottom - place.top)));
   XFlush(display);
   return depth;
 }
