@@ -20,6 +20,7 @@
 #include "game/data/sound_table.h"
 #include "game/input/key_cast.h"
 #include "platform/sound/sound.h"
+#include "tests/game/data/record_words.h"
 #include "tests/playthrough/game_in_process.h"
 #include "tests/support/game_run.h"
 #include "vexal/app/sound/sound_handle.h"
@@ -152,8 +153,8 @@ TEST(SoakTest, WanderingAndBattlesHoldNoMoreMemoryOrHandlesOverTime) {
     // The party is healed between fights so that the wandering never ends at the title.
     if (game::GameMode == game::MODE_FIELD) {
       for (game::PartyMember& m : game::TheGameData().Members) {
-        m[game::kMemberHp] = m[game::kMemberMaxHp];
-        m[game::kMemberPp] = m[game::kMemberMaxPp];
+        m[member_word::kHp] = m[member_word::kMaxHp];
+        m[member_word::kPp] = m[member_word::kMaxPp];
       }
     }
     const Counts now = CountHandles();

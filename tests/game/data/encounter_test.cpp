@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(DataTest, BuildEncounterFollowsTheRollsGroupSizeAndKinds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GameData& d = Data();
-    for (int m = 0; m < kMemberCount; ++m) d.Members[m][kMemberPresent] = m < c.members ? 1 : 0;
+    for (int m = 0; m < kMemberCount; ++m) d.Members[m][member_word::kPresent] = m < c.members ? 1 : 0;
     d.Scalars[kScalarMoney] = c.money;
     d.Scalars[kScalarCurrentMap] = c.map;
     d.EncounterGroups[c.map] = {};

@@ -46,22 +46,23 @@ TEST_F(DataTest, NewGameSetsUpThePartyWithItsStartingEquipment) {
       const bool ability = id != 0 && d.ItemKind(id) > 300;
       EXPECT_EQ(d.Equipment[m][s].count, ability ? kAbilityCount : 0);
     }
-    EXPECT_EQ(d.Members[m][kMemberPresent], m == 0 ? 1 : 0);
-    EXPECT_EQ(d.Members[m][kMemberId], m);
-    EXPECT_EQ(d.Members[m][kMemberFieldGraphic], 34 + m);
-    EXPECT_EQ(d.Members[m][kMemberEspLevel], 1);
+    EXPECT_EQ(d.Members[m][member_word::kPresent], m == 0 ? 1 : 0);
+    EXPECT_EQ(d.Members[m][member_word::kId], m);
+    EXPECT_EQ(d.Members[m][member_word::kFieldGraphic], 34 + m);
+    EXPECT_EQ(d.Members[m][member_word::kEspLevel], 1);
   }
   const PartyMember& p = d.Members[0];
   // {HP, max HP, PP, max PP, base attack..spirit, attack..spirit}: 121 gives +4 attack,
   // 211 +10 max HP; HP is not raised with its maximum.
   const int expected[] = {68, 78, 43, 43, 6, 1, 5, 4, 10, 1, 5, 4};
-  const int index[] = {kMemberHp, kMemberMaxHp, kMemberPp, kMemberMaxPp, 6, 7, 8, 9, 10, 11, 12, 13};
+  const int index[] = {
+      member_word::kHp, member_word::kMaxHp, member_word::kPp, member_word::kMaxPp, 6, 7, 8, 9, 10, 11, 12, 13};
   for (size_t i = 0; i < std::size(index); ++i) EXPECT_EQ(p[index[i]], expected[i]) << index[i];
-  EXPECT_EQ(p[kMemberBaseMaxHp], 68);
-  EXPECT_EQ(d.Members[3][kMemberBaseMaxPp], 62);
-  EXPECT_EQ(d.Members[2][kMemberBaseAttack], 12);
+  EXPECT_EQ(p[member_word::kBaseMaxHp], 68);
+  EXPECT_EQ(d.Members[3][member_word::kBaseMaxPp], 62);
+  EXPECT_EQ(d.Members[2][member_word::kBaseAttack], 12);
   // Absent members are not recomputed.
-  EXPECT_EQ(d.Members[1][kMemberAttack + 2], 0);
+  EXPECT_EQ(d.Members[1][member_word::kAttack + 2], 0);
 
   EXPECT_EQ(d.Scalars[kScalarMoney], 0u);
   EXPECT_EQ(d.Scalars[kScalarLeaderGraphic], 34u);

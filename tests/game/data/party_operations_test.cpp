@@ -265,16 +265,16 @@ TEST_F(PartyTest, StepDamageIsKeptOffByTheShieldLeaderWithinItsEspLevel) {
     SCOPED_TRACE(c.damage);
     GameData& d = Party();
     for (int m = 0; m < kMemberCount; ++m) {
-      d.Members[m][kMemberPresent] = 1;
-      d.Members[m][kMemberId] = (m + 2) % 4;  // member 0 has id 2
-      d.Members[m][kMemberHp] = 300;
-      d.Members[m][kMemberEspLevel] = m == 0 ? 3 : 0;
+      d.Members[m][member_word::kPresent] = 1;
+      d.Members[m][member_word::kId] = (m + 2) % 4;  // member 0 has id 2
+      d.Members[m][member_word::kHp] = 300;
+      d.Members[m][member_word::kEspLevel] = m == 0 ? 3 : 0;
     }
     d.Scalars[kScalarLeader] = 2;
     int wiped_out = -1;
     EXPECT_EQ(d.PartyStepUpdate(c.damage, &wiped_out), c.applied);
     EXPECT_EQ(wiped_out, -1);
-    for (int m = 0; m < kMemberCount; ++m) EXPECT_EQ(d.Members[m][kMemberHp], c.hp_after) << m;
+    for (int m = 0; m < kMemberCount; ++m) EXPECT_EQ(d.Members[m][member_word::kHp], c.hp_after) << m;
   }
 }
 
@@ -296,14 +296,14 @@ TEST_F(PartyTest, StepDamageNeverWipesOutTheWholeParty) {
     SCOPED_TRACE(c.hp[0]);
     GameData& d = Party();
     for (int m = 0; m < kMemberCount; ++m) {
-      d.Members[m][kMemberPresent] = 1;
-      d.Members[m][kMemberHp] = c.hp[m];
+      d.Members[m][member_word::kPresent] = 1;
+      d.Members[m][member_word::kHp] = c.hp[m];
       d.Status[m][kStatusDown] = 0;
     }
     int wiped_out = -1;
     EXPECT_EQ(d.PartyStepUpdate(c.damage, &wiped_out), 1);
     for (int m = 0; m < kMemberCount; ++m) {
-      EXPECT_EQ(d.Members[m][kMemberHp], c.hp_after[m]) << m;
+      EXPECT_EQ(d.Members[m][member_word::kHp], c.hp_after[m]) << m;
       EXPECT_EQ(d.Status[m][kStatusDown], c.down_after[m]) << m;
     }
     EXPECT_EQ(wiped_out, c.wiped_flag);
@@ -330,14 +330,14 @@ TEST_F(PartyTest, DerivedStatsSaturateAtTheEndsOfTheirWords) {
     for (int t = 0; t < 4; ++t) v[item_word::kAttackBonus + t] = c.bonus;
     v[item_word::kMaxHpBonus] = v[item_word::kMaxPpBonus] = c.bonus;
     PartyMember& p = d.Members[1];
-    p[kMemberPresent] = 1;
-    for (int t = 0; t < 4; ++t) p[kMemberBaseAttack + t] = c.base;
-    p[kMemberBaseMaxHp] = p[kMemberBaseMaxPp] = c.base;
+    p[member_word::kPresent] = 1;
+    for (int t = 0; t < 4; ++t) p[member_word::kBaseAttack + t] = c.base;
+    p[member_word::kBaseMaxHp] = p[member_word::kBaseMaxPp] = c.base;
     for (int k = 0; k < c.worn; ++k) d.Equipment[1][k] = {Id(620), 1};
     d.RecalcPartyStats();
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(p[kMemberAttack + t], c.want) << t;
-    EXPECT_EQ(p[kMemberMaxHp], c.want);
-    EXPECT_EQ(p[kMemberMaxPp], c.want);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(p[member_word::kAttack + t], c.want) << t;
+    EXPECT_EQ(p[member_word::kMaxHp], c.want);
+    EXPECT_EQ(p[member_word::kMaxPp], c.want);
   }
 }
 
@@ -398,13 +398,13 @@ TEST_F(PartyTest, UsedUpItemsVanishAndOwnedItemsSetTheirFlags) {
 
 TEST_F(PartyTest, NextLeaderSkipsMembersNotInTheParty) {
   GameData& d = Party();
-  d.Members[2][kMemberPresent] = 1;  // id 2, graphic 36
+  d.Members[2][member_word::kPresent] = 1;  // id 2, graphic 36
   EXPECT_TRUE(d.NextLeader());
   EXPECT_EQ(d.Scalars[kScalarLeader], 2u);
   EXPECT_EQ(d.Scalars[kScalarLeaderGraphic], 36u);
   EXPECT_TRUE(d.NextLeader());
   EXPECT_EQ(d.Scalars[kScalarLeader], 0u);
-  for (PartyMember& p : d.Members) p[kMemberPresent] = 0;
+  for (PartyMember& p : d.Members) p[member_word::kPresent] = 0;
   EXPECT_FALSE(d.NextLeader()) << "nobody to lead";
   EXPECT_EQ(d.Scalars[kScalarLeaderGraphic], 34u) << "the picture stays";
 }

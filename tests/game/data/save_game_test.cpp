@@ -71,8 +71,8 @@ class SaveTest : public DataTest {
     TheField.EnterMap(34, 12, 40, 2);
     TheField.SetMapDisplayName("よるのはら");
     d.Scalars[kScalarMoney] = 1234;
-    d.Members[2][kMemberPresent] = 1;
-    d.Members[1][kMemberHp] = 3;
+    d.Members[2][member_word::kPresent] = 1;
+    d.Members[1][member_word::kHp] = 3;
     d.ItemBag[0] = {30, 2};
     d.Items[32].values[item_word::kKind] = 4;
     d.ItemBag[1] = {32, 1};
@@ -217,8 +217,8 @@ SaveClockTime EighthOfDecember() { return {12, 8, 9, 5}; }
 
 TEST_F(SaveTest, TheSlotListTellsWhoWhereAndWhen) {
   GameData& d = Saved();
-  d.Members[0][kMemberPresent] = 0;  // member 0 left: member 2 leads the summary
-  d.Members[2][kMemberHp] = 50;
+  d.Members[0][member_word::kPresent] = 0;  // member 0 left: member 2 leads the summary
+  d.Members[2][member_word::kHp] = 50;
   ThePlayTimer.StartPlayTimer(99);
   SetSaveClock(EighthOfDecember);
   ASSERT_EQ(d.SaveGame(7), 0);
@@ -290,7 +290,7 @@ TEST_F(SaveTest, AMissingShortOrDamagedSlotChangesNothing) {
     return packed_slot(layout);
   };
   const size_t kScalars = layout_at::kScalarsAt, kSavedArea = layout_at::JumpPointAt(layout_at::kSavedPositionPoint);
-  auto member_word = [](int m, int w) { return layout_at::MemberWordAt(m, w); };
+  auto member_at = [](int m, int w) { return layout_at::MemberWordAt(m, w); };
   std::string garbage(kSaveIconPrefixBytes, 'i');
   garbage += std::string("\x10\0\0\0", 4) + "garbage that is no code stream";
   const struct {
@@ -307,8 +307,8 @@ TEST_F(SaveTest, AMissingShortOrDamagedSlotChangesNothing) {
       {"area 512", "", packed_slot(bad_point)},
       {"leader graphic 0x80000000", "", with_word(kScalars + 4 * kScalarLeaderGraphic, 0x80000000u)},
       {"leader graphic 64", "", with_word(kScalars + 4 * kScalarLeaderGraphic, 64)},
-      {"ESP level 100", "", with_word(member_word(1, kMemberEspLevel), 100)},
-      {"ESP level 0x7FFFFFFF", "", with_word(member_word(3, kMemberEspLevel), 0x7FFFFFFFu)},
+      {"ESP level 100", "", with_word(member_at(1, member_word::kEspLevel), 100)},
+      {"ESP level 0x7FFFFFFF", "", with_word(member_at(3, member_word::kEspLevel), 0x7FFFFFFFu)},
       {"map 0, not in the list", "", with_word(kSavedArea, 0)},
       {"map 35, listed without a file", "", with_word(kSavedArea, 35)},
   };
@@ -328,7 +328,7 @@ TEST_F(SaveTest, AMissingShortOrDamagedSlotChangesNothing) {
   }
   // The bounds themselves load.
   for (const auto& [what, at, v] : {std::tuple{"leader graphic 63", kScalars + 4 * kScalarLeaderGraphic, 63u},
-                                    std::tuple{"ESP level 99", member_word(2, kMemberEspLevel), 99u}}) {
+                                    std::tuple{"ESP level 99", member_at(2, member_word::kEspLevel), 99u}}) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(nltest::WriteFileBytes(dir_.File("save/data03.dat.ico"), with_word(at, v)));
     Popups.clear();
@@ -377,7 +377,7 @@ TEST_F(SaveTest, AStateTheLoadWouldRefuseIsNotSaved) {
   } cases[] = {
       {"on map 35, listed without a file", [](GameData& g) { g.Scalars[kScalarCurrentMap] = 35; }},
       {"on map 36, not in the list", [](GameData& g) { g.Scalars[kScalarCurrentMap] = 36; }},
-      {"ESP level 100", [](GameData& g) { g.Members[1][kMemberEspLevel] = 100; }},
+      {"ESP level 100", [](GameData& g) { g.Members[1][member_word::kEspLevel] = 100; }},
       {"leader graphic 64", [](GameData& g) { g.Scalars[kScalarLeaderGraphic] = 64; }},
   };
   for (const auto& c : cases) {

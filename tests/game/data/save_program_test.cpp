@@ -19,6 +19,7 @@
 #include "game/field/field_map.h"
 #include "game/frame/play_timer.h"
 #include "tests/game/data/data_fixture.h"
+#include "tests/game/data/record_words.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_file.h"
 
@@ -112,9 +113,9 @@ TEST_F(SaveProgramTest, ASaveTheGameCannotUseIsRefusedWithThePopUp) {
   } cases[] = {
       {"leader graphic 0x80000000", [](GameData& d) { d.Scalars[kScalarLeaderGraphic] = 0x80000000u; },
        "load: slot 0 refused: a damaged save"},
-      {"ESP level 0x7FFFFFFF", [](GameData& d) { d.Members[0][kMemberEspLevel] = 0x7FFFFFFF; },
+      {"ESP level 0x7FFFFFFF", [](GameData& d) { d.Members[0][member_word::kEspLevel] = 0x7FFFFFFF; },
        "load: slot 0 refused: a damaged save"},
-      {"ESP level 100", [](GameData& d) { d.Members[2][kMemberEspLevel] = 100; },
+      {"ESP level 100", [](GameData& d) { d.Members[2][member_word::kEspLevel] = 100; },
        "load: slot 0 refused: a damaged save"},
       // The demo's map list names no map for areas 0 and 511.
       {"map 0", [](GameData& d) { d.Scalars[kScalarCurrentMap] = 0; }, "load: slot 0 refused: map 0 cannot be entered"},

@@ -4,6 +4,7 @@
 #include "game/field/field_graphics.h"
 #include "game/frame/frame_loop.h"
 #include "game/input/key_cast.h"
+#include "tests/game/data/record_words.h"
 #include "tests/game/field/field_fixture.h"
 
 namespace {
@@ -270,7 +271,7 @@ TEST_F(MoveTest, TheEspButtonUsesTheLeadersPower) {
     game::ResetEventScript();
     datatest::Sounds.clear();
     Data().Scalars[game::kScalarLeader] = uint32_t(c.leader);
-    Data().Members[c.leader][game::kMemberPresent] = 1;
+    Data().Members[c.leader][member_word::kPresent] = 1;
     Hold({}, {6});
     TheField.UpdatePlayer();
     EXPECT_EQ(TheEventScript.Running(), c.script);
@@ -303,8 +304,8 @@ TEST_F(MoveTest, TheEspButtonUsesTheLeadersPower) {
 // a step onto a bubbling spot (a chip event of graphic 600) 6, the lead passed on 5.
 TEST_F(MoveTest, TheFieldPlaysItsOwnRowsOfTheSoundTable) {
   auto& data = Data();
-  data.Members[0][game::kMemberPresent] = 1;
-  data.Members[0][game::kMemberHp] = 50;
+  data.Members[0][member_word::kPresent] = 1;
+  data.Members[0][member_word::kHp] = 50;
   TheField.Chips.Records[5].Attributes[game::kChipDamage] = 1;
   TheField.Map.Cell(0, 51, 50) = 5;
   PutEvent(TheField.Map, 1, 50, 51, 600);
@@ -313,7 +314,7 @@ TEST_F(MoveTest, TheFieldPlaysItsOwnRowsOfTheSoundTable) {
   Place(50, 50, 2);
   datatest::Sounds.clear();
   Step(2);
-  EXPECT_EQ(data.Members[0][game::kMemberHp], 49) << "the step hurt";
+  EXPECT_EQ(data.Members[0][member_word::kHp], 49) << "the step hurt";
   EXPECT_EQ(datatest::Sounds, std::vector<int>{10}) << "a step that hurts";
   Place(50, 50, 0);
   datatest::Sounds.clear();
@@ -345,7 +346,7 @@ TEST_F(MoveTest, ATalkThatStartsNothingLeavesAWaitingBlockItsReward) {
     auto& data = Data();
     data.Scalars[game::kScalarMoney] = 0;
     data.Scalars[game::kScalarLeader] = 0;
-    data.Members[0][game::kMemberPresent] = 1;
+    data.Members[0][member_word::kPresent] = 1;
     TheEventScript.StartEventScript(7, -1, 0);
     TheEventScript.RunEventScript();  // the wait begins
     datatest::Sounds.clear();
@@ -365,13 +366,13 @@ TEST_F(MoveTest, ATalkThatStartsNothingLeavesAWaitingBlockItsReward) {
 TEST_F(MoveTest, TheLeaderButtonGivesThePlayerTheNextLeadersPicture) {
   Place(50, 50, 0);
   game::GameData& data = Data();
-  data.Members[2][game::kMemberPresent] = 1;  // id 2, picture 36
+  data.Members[2][member_word::kPresent] = 1;  // id 2, picture 36
   TheField.SetPlayerGraphic(34);
   Hold({}, {9});
   TheField.UpdatePlayer();
   EXPECT_EQ(data.Scalars[game::kScalarLeader], 2u);
   EXPECT_EQ(TheField.PlayerGraphic(), 36);
-  for (game::PartyMember& p : data.Members) p[game::kMemberPresent] = 0;
+  for (game::PartyMember& p : data.Members) p[member_word::kPresent] = 0;
   Hold({}, {9});
   TheField.UpdatePlayer();
   EXPECT_EQ(TheField.PlayerGraphic(), 36);
@@ -398,8 +399,8 @@ TEST_F(MoveTest, AJumpLandsOnTheFirstFreeCellBeyondTheBlockedOnesWithinRange) {
     Place(50, 50, 2);
     auto& data = Data();
     data.Scalars[game::kScalarLeader] = 1;
-    data.Members[1][game::kMemberPresent] = 1;
-    data.Members[1][game::kMemberEspLevel] = c.level;
+    data.Members[1][member_word::kPresent] = 1;
+    data.Members[1][member_word::kEspLevel] = c.level;
     data.Scalars[game::kScalarEncounterMean] = 5;
     data.Scalars[game::kScalarEncounterSteps] = 100;
     data.Scalars[game::kScalarStepValue] = data.Scalars[game::kScalarStepCount] = 0;

@@ -8,6 +8,7 @@
 #include "game/field/event_script.h"
 #include "game/frame/frame_loop.h"
 #include "game/text/portrait.h"
+#include "tests/game/data/record_words.h"
 #include "tests/game/field/field_fixture.h"
 
 namespace {
@@ -314,12 +315,12 @@ TEST_F(ScriptTest, EachCommandHasItsEffectAndRunsOnAsTheTableSays) {
       {"@100,5,0", kSameFrame, [](game::GameData&) { game::TheGameFlags.SetGameFlag(5, 1); }, nothing},
       {"@101,2,0", kEnds, nothing, [](game::GameData&) { EXPECT_EQ(Shown.size(), 1u) << "the card is needed"; }},
       {"@101,2,1", kSameFrame, nothing, nothing},
-      {"@102,0,5", kEnds, [](game::GameData& d) { d.Members[0][game::kMemberEspLevel] = 4; },
+      {"@102,0,5", kEnds, [](game::GameData& d) { d.Members[0][member_word::kEspLevel] = 4; },
        [](game::GameData&) {
          EXPECT_EQ(Shown.size(), 1u) << "the level is too low";
          EXPECT_EQ(TheEventScript.EspRefused, 1);
        }},
-      {"@102,0,4", kSameFrame, [](game::GameData& d) { d.Members[0][game::kMemberEspLevel] = 4; },
+      {"@102,0,4", kSameFrame, [](game::GameData& d) { d.Members[0][member_word::kEspLevel] = 4; },
        [](game::GameData&) { EXPECT_EQ(TheEventScript.EspRefused, 0); }},
       {"@120,1,2,3", kNextFrame, nothing, nothing},
       {"@121,1,2,3", kNextFrame, nothing, nothing},
