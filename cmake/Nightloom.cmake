@@ -14,7 +14,11 @@ function(nl_test_suite target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} nl_test_support GTest::gtest GTest::gmock
                         GTest::gtest_main)
   nl_game_charset(${target})
+  # gtest_discover_tests hands PROPERTIES on as one flat list, so a value that is a list
+  # itself would be cut apart and shift every name and value after it (CMake 3.25): each
+  # property here takes one value. ENVIRONMENT names the video driver alone; every test
+  # program falls back to SDL's dummy drivers itself (tests/support/sdl_drivers).
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 300
+    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=dummy TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()

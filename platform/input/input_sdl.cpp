@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input/input_internal.h"
+#include "platform/sys/sdl_subsystems.h"
 #include "platform/text/text_encoding.h"
 
 namespace plat::input::internal {
@@ -99,7 +100,7 @@ void SdlStart() {
   if (g_starts++ > 0) return;
   // Joypads are read while the window is in the background too, as the library asks.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  g_subsystem_up = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  g_subsystem_up = sys::StartSdl(SDL_INIT_GAMECONTROLLER);
   for (std::atomic<uint8_t>& k : g_event_keys) k = 0;
   SDL_AddEventWatch(WatchKeyEvents, nullptr);
 }
@@ -109,7 +110,7 @@ void SdlStop() {
   SDL_DelEventWatch(WatchKeyEvents, nullptr);
   for (OpenPad& p : g_open) Close(p);
   g_open.clear();
-  if (g_subsystem_up) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (g_subsystem_up) sys::EndSdl(SDL_INIT_GAMECONTROLLER);
   g_subsystem_up = false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/capture/audio_capture.h"
 #include "platform/sound/sound_state.h"
 #include "platform/sys/debug_out.h"
+#include "platform/sys/sdl_subsystems.h"
 #include "platform/timer/timer.h"
 
 namespace plat::sound {
@@ -36,7 +37,7 @@ void SdlPull(void*, Uint8* stream, int len) {
 // paused: SDL calls SdlPull under its device lock, so the lock order is SDL's, then ours,
 // and the unpause, which takes SDL's lock, waits until ours is released (StartPendingSdl).
 bool OpenSdl() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!sys::StartSdl(SDL_INIT_AUDIO)) return false;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(g_sound.output.samples_per_sec);
   want.format = g_sound.output.bits_per_sample == 16 ? AUDIO_S16LSB : AUDIO_U8;
@@ -46,7 +47,7 @@ bool OpenSdl() {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sys::EndSdl(SDL_INIT_AUDIO);
     return false;
   }
   g_sound.sdl_device = id;
@@ -62,7 +63,7 @@ void CloseSdl(std::unique_lock<std::mutex>& lock, SDL_AudioDeviceID id) {
   {
     std::lock_guard<std::mutex> sdl(g_sound.sdl_mutex);
     SDL_CloseAudioDevice(id);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sys::EndSdl(SDL_INIT_AUDIO);
   }
   lock.lock();
 }

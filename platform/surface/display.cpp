@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/sys/sdl_subsystems.h"
 #include "platform/window/window.h"
 
 namespace plat::display {
@@ -36,12 +37,12 @@ std::pair<int, int> RealDesktopSize() {
   if (g_real_desktop) return *g_real_desktop;
   std::pair<int, int> size{kFallbackDesktopWidth, kFallbackDesktopHeight};
   bool started = false;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) started = sys::StartSdl(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     SDL_DisplayMode dm;
     if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.w > 0 && dm.h > 0) size = {dm.w, dm.h};
   }
-  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (started) sys::EndSdl(SDL_INIT_VIDEO);
   g_real_desktop = size;
   return size;
 }

@@ -8,14 +8,11 @@
 
 #include "platform/surface/display.h"
 #include "platform/surface/presentation.h"
+#include "platform/sys/sdl_subsystems.h"
 #include "platform/text/text_encoding.h"
 #include "platform/window/window.h"
 #include "platform/window/window_corner_keeper.h"
 #include "platform/window/window_internal.h"
-
-// On a real display SDL's video start opens a session-bus connection whose read buffer
-// libdbus never frees; the leak checker of sanitised builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace plat::window {
 namespace internal {
@@ -188,7 +185,7 @@ namespace internal {
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return sys::StartSdl(SDL_INIT_VIDEO);
 }
 
 bool IsLive(WindowHandle window) { return Find(window) != nullptr; }

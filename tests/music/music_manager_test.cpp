@@ -307,30 +307,42 @@ TEST(MusicExitTest, AProgramThatExitsWhilePlayingStopsTheMusicCleanly) {
   spec.tracks[0].notes = {{0, 40, 255, 200, 6}, {99999, 255, 0, 255, 255}};
   ASSERT_TRUE(nltest::WriteFileBytes(dir.File("Org/s.org"), SongBytes(spec)));
   ASSERT_TRUE(nltest::WriteFileBytes(dir.File("Org/music.csv"), "0,Org\\s.org,x\n"));
-  EXPECT_EXIT(
-      {
-        std::atexit(&CheckPeriodsAtExit);
-        if (!plat::fs::SetCurrentDirectory(dir.path())) std::_Exit(4);
-        // The game's start: the device, and its output running from the main thread.
-        ps::Device* device = nullptr;
-        ps::Buffer* primary = nullptr;
-        ps::BufferDesc desc;
-        desc.flags = ps::kBufferPrimary;
-        if (ps::CreateDevice(&device) != ps::Result::kOk ||
-            ps::CreateBuffer(device, desc, &primary) != ps::Result::kOk ||
-            ps::PlayBuffer(primary, ps::kPlayLooping) != ps::Result::kOk) {
-          std::_Exit(5);
-        }
-        TheMusicManager.InitMusic(device);
-        TheMusicManager.PlayMusic(0);
-        for (int i = 0; i < 200 && GetSongPosition() < 4; ++i) plat::timer::Sleep(5);
-        if (GetSongPosition() < 4) std::_Exit(6);  // the song's timer never ticked
-        // The child made its own copy of the files; they go before it exits.
-        plat::fs::SetCurrentDirectory("/");
-        std::filesystem::remove_all(dir.path());
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "timer period ended at exit");
+  // With a desktop named, SDL's audio thread asks the session bus for its priority, and
+  // libdbus keeps a buffer for good (here it cannot even start a bus for the display): the
+  // leak checker must know it in a program that has sound and no window.
+  for (const char* display : {"", ":65000"}) {
+    SCOPED_TRACE(std::string("DISPLAY=") + display);
+    EXPECT_EXIT(
+        {
+          if (*display != '\0') {
+            setenv("DISPLAY", display, 1);
+          } else {
+            unsetenv("DISPLAY");
+          }
+          unsetenv("DBUS_SESSION_BUS_ADDRESS");
+          std::atexit(&CheckPeriodsAtExit);
+          if (!plat::fs::SetCurrentDirectory(dir.path())) std::_Exit(4);
+          // The game's start: the device, and its output running from the main thread.
+          ps::Device* device = nullptr;
+          ps::Buffer* primary = nullptr;
+          ps::BufferDesc desc;
+          desc.flags = ps::kBufferPrimary;
+          if (ps::CreateDevice(&device) != ps::Result::kOk ||
+              ps::CreateBuffer(device, desc, &primary) != ps::Result::kOk ||
+              ps::PlayBuffer(primary, ps::kPlayLooping) != ps::Result::kOk) {
+            std::_Exit(5);
+          }
+          TheMusicManager.InitMusic(device);
+          TheMusicManager.PlayMusic(0);
+          for (int i = 0; i < 200 && GetSongPosition() < 4; ++i) plat::timer::Sleep(5);
+          if (GetSongPosition() < 4) std::_Exit(6);  // the song's timer never ticked
+          // The child made its own copy of the files; they go before it exits.
+          plat::fs::SetCurrentDirectory("/");
+          std::filesystem::remove_all(dir.path());
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "timer period ended at exit");
+  }
 }
 
 }  // namespace
