@@ -640,10 +640,10 @@ class FullScreenPlaceTest : public OnDesktop, public ::testing::WithParamInterfa
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Managers, FullScreenPlaceTest,
-                         ::testing::Values(Manager{"Bare", nullptr}, Manager{"Twm", "twm"},
-                                           Manager{"Openbox", "openbox"}),
-                         Describe);
+// No manager, one that frames the window and one that keeps a full-screen window in place.
+const Manager kEveryManager[] = {{"Bare", nullptr}, {"Twm", "twm"}, {"Openbox", "openbox"}};
+
+INSTANTIATE_TEST_SUITE_P(Managers, FullScreenPlaceTest, ::testing::ValuesIn(kEveryManager), Describe);
 
 // Full screen covers the display from its corner, with or without a manager's frame, and
 // again after the device came back from a focus change. The picture is looked at while
@@ -846,10 +846,7 @@ class FullScreenFocusTest : public OnDesktop, public ::testing::WithParamInterfa
   void SetUp() override { Up(GetParam().program); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Managers, FullScreenFocusTest,
-                         ::testing::Values(Manager{"Bare", nullptr}, Manager{"Twm", "twm"},
-                                           Manager{"Openbox", "openbox"}),
-                         Describe);
+INSTANTIATE_TEST_SUITE_P(Managers, FullScreenFocusTest, ::testing::ValuesIn(kEveryManager), Describe);
 
 // A full-screen game that lost the focus gets it back from the player's click, and from
 // nothing else. The pointer rests on the game when a move from outside takes the window
