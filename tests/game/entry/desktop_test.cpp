@@ -254,21 +254,19 @@ class Desktop {
   // Whether `w` has been given any size but width x height since the last call (Watch(w)
   // first).
   bool Resized(Window w, int width, int height) {
-    bool resized = false;
-    XEvent e;
-    while (XCheckTypedWindowEvent(display_, w, ConfigureNotify, &e)) {
-      resized = resized || e.xconfigure.width != width || e.xconfigure.height != height;
-    }
-    return resized;
+    return AnyChange(w, [&](const XConfigureEvent& c) { return c.width != width || c.height != height; });
   }
   // Whether `top` has been put anywhere but `rest` since the last call.
   bool TopLevelMoved(Window top, int rest_x, int rest_y) {
-    bool moved = false;
+    return AnyChange(top, [&](const XConfigureEvent& c) { return c.x != rest_x || c.y != rest_y; });
+  }
+  // Whether any change of place or size of `w` since the last call is `such`; every one is
+  // read.
+  bool AnyChange(Window w, const std::function<bool(const XConfigureEvent&)>& such) {
+    bool found = false;
     XEvent e;
-    while (XCheckTypedWindowEvent(display_, top, ConfigureNotify, &e)) {
-      moved = moved || e.xconfigure.x != rest_x || e.xconfigure.y != rest_y;
-    }
-    return moved;
+    while (XCheckTypedWindowEvent(display_, w, ConfigureNotify, &e)) found = such(e.xconfigure) || found;
+    return found;
   }
   // Takes the root's redirection, as a window manager does: from then on the game's own
   // requests to move its window come to this client (TakePlaceRequest) instead of the server.
@@ -421,6 +419,11 @@ class Game {
 struct Manager {
   const char* name;
   const char* program;  // the window manager's, nullptr for none
+
+  bool Is(std::string_view p) const { return program != nullptr && program == p; }
+  // A bare server and twm move and size a full-screen window as any client asks; openbox
+  // keeps it in place itself.
+  bool LetsOthersPlaceFullScreen() const { return program == nullptr || Is("twm"); }
 };
 
 std::string Describe(const ::testing::TestParamInfo<Manager>& info) { return info.param.name; }
@@ -428,6 +431,8 @@ void PrintTo(const Manager& m, std::ostream* out) { *out << m.name; }
 
 class OnDesktop : public ::testing::Test {
  protected:
+  static constexpr Desktop::Geometry kCovering{0, 0, kDisplayWidth, kDisplayHeight, true};
+
   void Up(const char* manager) {
     if (manager != nullptr && nltest::FindOnPath(manager).empty()) GTEST_SKIP() << manager << " is not installed";
     desktop_.emplace(manager, dir_);
@@ -453,6 +458,13 @@ class OnDesktop : public ::testing::Test {
     Window w = 0;
     EXPECT_TRUE(WaitUntil([&] { return (w = desktop_->GameWindow()) != 0 && game.LastFrame() >= frames; }, kStartTime))
         << "the game's window and its frame " << frames;
+    return w;
+  }
+  // The game's full-screen window at the display's corner, covering it; 0 when it never got
+  // there.
+  Window StartAtTheCorner(Game& game) {
+    const Window w = StartGame(game, 30);
+    if (w == 0 || !WaitUntil([&] { return desktop_->GeometryOf(w) == kCovering; }, kEventTime)) return 0;
     return w;
   }
   // The focus goes to the test's window; true once the game has seen it.
@@ -678,7 +690,7 @@ TEST_P(FullScreenPlaceTest, FullScreenGoesBackToTheCornerAfterEveryMoveFromOutsi
   const Window top = desktop_->TopLevel(w);
   const Desktop::Geometry rest = desktop_->GeometryOf(top);
   desktop_->Watch(top);
-  const bool moves_happen = GetParam().program == nullptr || std::string(GetParam().program) == "twm";
+  const bool moves_happen = GetParam().LetsOthersPlaceFullScreen();
   const auto back_at_corner = [&] { return desktop_->GeometryOf(w) == corner; };
 
   int seen_away = 0;
@@ -714,13 +726,11 @@ TEST_P(FullScreenPlaceTest, FullScreenGoesBackToTheCornerAfterEveryMoveFromOutsi
 // full-screen window's size itself.
 TEST_P(FullScreenPlaceTest, FullScreenTakesTheDisplayAgainAfterEveryResizeFromOutside) {
   Game game(dir_, {{0, 0}, {1, 1}}, "");
-  const Window w = StartGame(game, 30);
+  const Window w = StartAtTheCorner(game);
   ASSERT_NE(w, 0u);
-  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
-  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime)) << desktop_->GeometryOf(w);
   desktop_->Watch(w);
-  const bool resizes_happen = GetParam().program == nullptr || std::string(GetParam().program) == "twm";
-  const auto covers_the_display = [&] { return desktop_->GeometryOf(w) == corner; };
+  const bool resizes_happen = GetParam().LetsOthersPlaceFullScreen();
+  const auto covers_the_display = [&] { return desktop_->GeometryOf(w) == kCovering; };
 
   struct Change {
     int x, y, width, height;
@@ -737,7 +747,7 @@ TEST_P(FullScreenPlaceTest, FullScreenTakesTheDisplayAgainAfterEveryResizeFromOu
     if (WaitUntil([&] { return desktop_->Resized(w, kDisplayWidth, kDisplayHeight); }, 1000)) ++seen_resized;
     ASSERT_TRUE(WaitUntil(covers_the_display, 5000)) << desktop_->GeometryOf(w);
     usleep(400000);
-    ASSERT_EQ(desktop_->GeometryOf(w), corner) << "stayed put";
+    ASSERT_EQ(desktop_->GeometryOf(w), kCovering) << "stayed put";
   }
   if (resizes_happen) {
     EXPECT_EQ(seen_resized, 5) << "each resize took the window off the display's size";
@@ -752,12 +762,6 @@ TEST_P(FullScreenPlaceTest, FullScreenTakesTheDisplayAgainAfterEveryResizeFromOu
 class FullScreenFightTest : public OnDesktop {
  protected:
   void SetUp() override { Up(nullptr); }
-  // The game's window at the display's corner, covering it; 0 when it never got there.
-  Window StartAtTheCorner(Game& game) {
-    const Window w = StartGame(game, 30);
-    if (w == 0 || !WaitUntil([&] { return desktop_->GeometryOf(w) == kCovering; }, kEventTime)) return 0;
-    return w;
-  }
   // The test as the window manager for four seconds, answering each request of the game's
   // window to be placed with `answer` (given the request and its number, from 1): how many
   // requests came, and whether the last came in the first two seconds.
@@ -779,8 +783,6 @@ class FullScreenFightTest : public OnDesktop {
     exchange.ended = last < end - 2000;
     return exchange;
   }
-
-  static constexpr Desktop::Geometry kCovering{0, 0, kDisplayWidth, kDisplayHeight, true};
 };
 
 // The test as a window manager that answers each request of the game's full-screen window
@@ -859,10 +861,9 @@ INSTANTIATE_TEST_SUITE_P(Managers, FullScreenFocusTest, ::testing::ValuesIn(kEve
 TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothingElseDoes) {
   Game game(dir_, {{0, 0}, {1, 1}}, "");
   desktop_->Pointer(30, 30);
-  const Window w = StartGame(game, 30);
+  const Window w = StartAtTheCorner(game);
   ASSERT_NE(w, 0u);
-  const Desktop::Geometry corner{0, 0, kDisplayWidth, kDisplayHeight, true};
-  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, kEventTime)) << desktop_->GeometryOf(w);
+  const auto covers_the_display = [&] { return desktop_->GeometryOf(w) == kCovering; };
   ASSERT_TRUE(game.WaitForFrame(game.LastFrame() + 10, kEventTime)) << "the game draws, active";
 
   const size_t inactive = game.LineCount(kInactiveLine);
@@ -870,11 +871,11 @@ TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothi
   const Desktop::Geometry rest = desktop_->GeometryOf(top);
   desktop_->Watch(top);
   desktop_->Move(w, 200, 150);
-  const bool moves_happen = GetParam().program == nullptr || std::string(GetParam().program) == "twm";
+  const bool moves_happen = GetParam().LetsOthersPlaceFullScreen();
   EXPECT_TRUE(WaitUntil([&] { return desktop_->TopLevelMoved(top, rest.x, rest.y); }, 1000) || !moves_happen)
       << "the move took the window from under the pointer";
-  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000)) << desktop_->GeometryOf(w);
-  if (GetParam().program != nullptr && std::string(GetParam().program) == "twm") {
+  ASSERT_TRUE(WaitUntil(covers_the_display, 5000)) << desktop_->GeometryOf(w);
+  if (GetParam().Is("twm")) {
     ASSERT_TRUE(WaitUntil([&] { return game.LineCount(kInactiveLine) > inactive; }, kEventTime))
         << "the move took the focus away";
   } else {
@@ -903,7 +904,7 @@ TEST_P(FullScreenFocusTest, AClickGivesTheInactiveFullScreenGameTheFocusAndNothi
   desktop_->ClickBeforeTheWindowGoes(w);
   EXPECT_EQ(game.Exit(1000), std::nullopt) << "the game ended";
   desktop_->Show(w);
-  ASSERT_TRUE(WaitUntil([&] { return desktop_->GeometryOf(w) == corner; }, 5000)) << desktop_->GeometryOf(w);
+  ASSERT_TRUE(WaitUntil(covers_the_display, 5000)) << desktop_->GeometryOf(w);
   usleep(500000);
   if (game.LineCount(kActiveLine) > activations) {
     ASSERT_TRUE(FocusAway(game));

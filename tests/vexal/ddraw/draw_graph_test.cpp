@@ -303,9 +303,11 @@ TEST_P(DrawGraphFormats, OntoItselfReadsThePictureAsItWas) {
     int index;
     std::vector<int> dx, dy;
   };
+  std::vector<int> up_to_nine;
+  for (int d = -9; d <= 9; ++d) up_to_nine.push_back(d);
   const Shifts shifts[] = {
-      {plain, {-9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {-1, 0, 1}},
-      {alpha, {-9, -8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {-1, 0, 1}},
+      {plain, up_to_nine, {-1, 0, 1}},
+      {alpha, up_to_nine, {-1, 0, 1}},
       {odd, {-12, -7, -6, -5, 0, 5, 6, 7, 12}, {-6, -4, -3, -2, 0, 2, 3, 4, 6}},
   };
   const uint32_t dim = vexal::MakeBrightValue(254, 128, 0);

@@ -75,11 +75,6 @@ ps::Rect Meet(const ps::Rect& a, const ps::Rect& b) {
   return IsEmpty(r) ? ps::Rect{0, 0, 0, 0} : r;
 }
 
-bool SameFormat(const ColorFormatRecord& a, const ColorFormatRecord& b) {
-  return a.ColorBits == b.ColorBits && a.BytesPerPixel == b.BytesPerPixel && a.RedMask == b.RedMask &&
-         a.GreenMask == b.GreenMask && a.BlueMask == b.BlueMask && a.AlphaMask == b.AlphaMask;
-}
-
 void CopyPiece(const BmpDataRecord& piece, int x1, int y1, const SourceArea& area) {
   const int px = piece.GraphX + x1;
   const int py = piece.GraphY + y1;
@@ -190,8 +185,7 @@ void KeepScreenCopy(int x1, int y1, int flag, GraphRecord* graph) {
   kept.Pitch = kept.Width * bytes;
   kept.Format = format;
   // Where this copy writes nothing the graph still shows what it kept before.
-  if (earlier.Width == kept.Width && earlier.Height == kept.Height && earlier.Pitch == kept.Pitch &&
-      SameFormat(earlier.Format, format)) {
+  if (earlier.Width == kept.Width && earlier.Height == kept.Height && earlier.Format == format) {
     kept.Pixels = std::move(earlier.Pixels);
   }
   kept.Pixels.resize(static_cast<size_t>(kept.Pitch) * static_cast<size_t>(kept.Height), 0);

@@ -14,6 +14,8 @@ struct ColorFormatRecord {
   uint8_t RedWidth, GreenWidth, BlueWidth, AlphaWidth;  // bits per channel; 0 = absent
   uint8_t RedShift, GreenShift, BlueShift, AlphaShift;  // lowest bit of each channel
   uint32_t RedMask, GreenMask, BlueMask, AlphaMask;
+
+  bool operator==(const ColorFormatRecord&) const = default;
 };
 
 // The library's 24-bit picture format: blue in the lowest byte.
